@@ -1,0 +1,64 @@
+# ocrutil - convenience targets over CMake.
+#
+#   make test    build and run the native test suite (build/)
+#   make check   the whole matrix: native Release, ASan+UBSan, i686 Linux,
+#                and the Windows DLL under Wine when its leg is present
+#   make bench   build and run the benchmarks (build-bench/)
+#   make demo    the command-line demo, once it exists
+#   make format  clang-format every source file
+#   make clean   remove every build directory
+#
+# Each target first makes sure its packages are installed (scripts/deps.sh).
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE ?= cmake
+CTEST ?= ctest
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+# configure/build/run one leg: $(call leg,dir,cmake-args[,ctest-env])
+define leg
+	$(CMAKE) -S . -B $(1) $(GEN) $(2)
+	$(CMAKE) --build $(1) -j $(JOBS)
+	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
+endef
+
+.PHONY: test check check-native check-asan check-i686 check-windows bench demo format clean deps deps-native
+
+deps-native:
+	@bash scripts/deps.sh native
+
+deps:
+	@bash scripts/deps.sh all
+
+test: deps-native
+	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+check: deps check-native check-asan check-i686 $(if $(wildcard cmake/mingw-i686.cmake),check-windows)
+
+check-native:
+	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON)
+
+check-asan:
+	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
+
+check-i686:
+	$(call leg,build-i686,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake)
+
+check-windows:
+	bash scripts/wine-ctest.sh build-mingw
+
+bench: deps-native
+	$(CMAKE) -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
+	$(CMAKE) --build build-bench -j $(JOBS)
+	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+demo: deps-native
+	@if [ -f tools/CMakeLists.txt ] && grep -q ocrutil_demo tools/CMakeLists.txt; then \
+	  $(CMAKE) -S . -B build $(GEN) && $(CMAKE) --build build -j $(JOBS) --target ocrutil_demo && build/bin/ocrutil_demo; \
+	else echo "make demo: the command-line demo is not built yet"; exit 1; fi
+
+format:
+	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-release build-asan build-i686 build-mingw build-bench

@@ -1,0 +1,17 @@
+/*
+ * ocrutil/ocrutil.h - the whole exported interface of ocrutil.
+ *
+ * Include this header, link against libocrutil.so (or ocrutil.dll through
+ * its import library), call mem_init_bank before the banks and pools, and
+ * from one thread at a time.
+ */
+#ifndef OCRUTIL_OCRUTIL_H
+#define OCRUTIL_OCRUTIL_H
+
+#include "types.h"
+#include "frame.h"
+#include "page.h"
+#include "codes.h"
+#include "platform.h"
+
+#endif /* OCRUTIL_OCRUTIL_H */

@@ -1,0 +1,90 @@
+/*
+ * ocrutil/platform.h - file streams with the engine's binary convention,
+ * the settings-file reader and system queries.
+ *
+ * Binary convention: integers travel as 16-bit little-endian values, long
+ * integers and floats as 32-bit little-endian values; floats that are zero,
+ * denormal, infinite or not a number read as the nearest finite normal
+ * value of the same sign.
+ */
+#ifndef OCRUTIL_PLATFORM_H
+#define OCRUTIL_PLATFORM_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Stream wrappers: each returns what the standard call returns ------- */
+
+OCRUTIL_API FILE *OCRUTIL_CDECL OCR_fopen(const char *path, const char *mode) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fclose(FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fseek(FILE *stream, long offset, int origin) OCRUTIL_NOEXCEPT;
+OCRUTIL_API long OCRUTIL_CDECL OCR_ftell(FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API size_t OCRUTIL_CDECL OCR_fread(void *buffer, size_t size, size_t count,
+                                          FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API size_t OCRUTIL_CDECL OCR_fwrite(const void *buffer, size_t size, size_t count,
+                                           FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fputc(int c, FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_remove(const char *path) OCRUTIL_NOEXCEPT;
+
+/* Reads a line as fgets does, then turns every carriage return and line
+ * feed of it into a zero byte.  Returns buffer, or null at end of file or on
+ * error. */
+OCRUTIL_API char *OCRUTIL_CDECL OCR_fgets(char *buffer, int length, FILE *stream) OCRUTIL_NOEXCEPT;
+
+/* ---- Typed readers and writer: each returns count, whatever was read ------ */
+
+/* 2 bytes per value, sign-extended. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_int(int *values, int count, FILE *stream) OCRUTIL_NOEXCEPT;
+/* 2 bytes per value, zero-extended. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_uint(unsigned int *values, int count,
+                                            FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_short(int16_t *values, int count,
+                                             FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_ushort(uint16_t *values, int count,
+                                              FILE *stream) OCRUTIL_NOEXCEPT;
+/* 4 bytes per value. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_long(int32_t *values, int count,
+                                            FILE *stream) OCRUTIL_NOEXCEPT;
+/* 4 bytes per value; zero and denormals read as +-1.17549435e-38, infinities
+ * and NaNs as +-3.40282347e+38. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_float(float *values, int count,
+                                             FILE *stream) OCRUTIL_NOEXCEPT;
+/* Writes the low 16 bits of each value, low byte first. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
+                                            FILE *stream) OCRUTIL_NOEXCEPT;
+
+/* Formatted output, written one conversion at a time.  Returns what the
+ * write of the last piece returned (0 for an empty format).  `*` widths and
+ * precisions are not supported. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;
+
+/* ---- Settings and system queries -------------------------------------------- */
+
+/* Looks up `key` in `section` of the settings file at `path` (names
+ * compared without regard to ASCII case).  `result` first receives
+ * default_value; when the key is found it receives at most `size`
+ * characters of the value and a zero, so it must hold size + 1 bytes.
+ * Returns the number of characters copied from the value. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_GetProfileString(const char *section, const char *key,
+                                                  const char *default_value, char *result,
+                                                  int size, const char *path) OCRUTIL_NOEXCEPT;
+/* 1 when the drive has at least required_bytes free, else 0. */
+OCRUTIL_API int OCRUTIL_CDECL CheckFreeDiskSpace(char drive,
+                                                uint32_t required_bytes) OCRUTIL_NOEXCEPT;
+/* 1 when the processor has the MMX instructions, else 0. */
+OCRUTIL_API int OCRUTIL_CDECL MMX_Technology_Found(void) OCRUTIL_NOEXCEPT;
+/* The temporary directory with a trailing separator, as GetTempPathA gives
+ * it: the length written, the size needed when buffer is too small, or 0. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_GetTempPath(int length, char *buffer) OCRUTIL_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OCRUTIL_PLATFORM_H */

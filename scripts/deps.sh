@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what building and testing ocrutil needs on a Debian machine.
+#
+#   scripts/deps.sh            everything `make check` needs (native, sanitizer,
+#                              i686 Linux and the Windows DLL under Wine)
+#   scripts/deps.sh native     only the native build and its tests
+#   scripts/deps.sh tables     also the table generator's inputs (OpenCC)
+#
+# Packages already present are skipped, so the script is cheap to run again.
+# Installing needs root; without it the script names what is missing and fails.
+set -euo pipefail
+
+want="${1:-all}"
+
+native=(g++ cmake ninja-build make googletest libgtest-dev libbenchmark-dev clang-format)
+i686=(g++-multilib)
+windows=(g++-mingw-w64-i686 wine wine32:i386)
+tables=(opencc libopencc-data python3)
+
+pkgs=("${native[@]}")
+case "$want" in
+  native) ;;
+  all) pkgs+=("${i686[@]}" "${windows[@]}") ;;
+  tables) pkgs+=("${tables[@]}") ;;
+  *) echo "deps.sh: unknown set '$want' (native, all, tables)" >&2; exit 2 ;;
+esac
+
+need_i386=0
+for p in "${pkgs[@]}"; do [[ "$p" == *:i386 ]] && need_i386=1; done
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deps.sh: these packages are missing: ${missing[*]}" >&2
+  echo "deps.sh: run this script as root (sudo scripts/deps.sh $want) to install them." >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "$need_i386" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

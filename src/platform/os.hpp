@@ -1,0 +1,108 @@
+// Internal header: not part of the public interface.
+//
+// os.hpp - the operating-system services ocrutil needs, behind one
+// interface with a Win32 implementation (src/platform/win32) and a POSIX
+// stand-in (src/platform/posix), chosen at build time.  Nothing else in the
+// library includes an OS header.
+//
+// The memory calls have the shape of Win32 movable global memory because
+// the counted blocks and the bank chunks are specified in those terms: a
+// block is created movable and zero-filled, locked to obtain its address,
+// found again from that address, resized with zero-filled growth, unlocked
+// and released.  The POSIX stand-in keeps a small size header in front of
+// each block so that growth can be zero-filled; its handle is the address.
+//
+// Every allocating call consults the allocation-failure seam below, so
+// tests can make the k-th platform allocation fail and count what is
+// still live, on both implementations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ocrutil::os {
+
+// ---- Message boxes ---------------------------------------------------------
+
+enum class box_icon { error, information };
+
+// Shows a modal box with an OK button and no owner window and returns when
+// it is dismissed (POSIX: one line "<caption>: <text>" on stderr, flushed).
+void show_message(const char *caption, const char *text, box_icon icon) noexcept;
+
+// ---- Movable global memory -------------------------------------------------
+
+using mem_handle = void *;
+
+// A movable, zero-filled block of `bytes` bytes, or null.
+mem_handle global_alloc(std::size_t bytes) noexcept;
+// The block's address (the same for its whole life until resized), or null.
+void *global_lock(mem_handle handle) noexcept;
+void global_unlock(mem_handle handle) noexcept;
+// The block whose address `address` is (as given by global_lock).
+mem_handle global_handle(const void *address) noexcept;
+// Resizes an unlocked block: content kept, growth zero-filled, may move.
+// Returns the block's (possibly new) handle, or null with the old block
+// left as it was.
+mem_handle global_realloc(mem_handle handle, std::size_t bytes) noexcept;
+void global_free(mem_handle handle) noexcept;
+
+// ---- Scratch memory (histograms; not counted by the library) --------------
+
+void *scratch_alloc(std::size_t bytes) noexcept; // zero-filled, or null
+void scratch_free(void *block) noexcept;
+
+// ---- Code pages (950, 936, 932, 949) ---------------------------------------
+
+// Decodes `length` bytes of one character into at most `capacity` UTF-16
+// units; returns the number produced, 0 on failure.  A byte string the code
+// page cannot decode gives its default character.
+int multibyte_to_wide(unsigned code_page, const char *bytes, int length, std::uint16_t *units,
+                      int capacity) noexcept;
+// Encodes one UTF-16 unit into at most `capacity` bytes; returns the number
+// produced, 0 on failure.  A unit the code page cannot encode gives its
+// default character.
+int wide_to_multibyte(unsigned code_page, std::uint16_t unit, char *bytes, int capacity) noexcept;
+
+// ---- System queries ---------------------------------------------------------
+
+struct disk_space {
+  std::uint32_t sectors_per_cluster = 0;
+  std::uint32_t bytes_per_sector = 0;
+  std::uint32_t free_clusters = 0;
+  std::uint32_t total_clusters = 0;
+};
+// Free space of the volume of drive `drive` (a letter); false when the
+// query fails.
+bool free_disk_space(char drive, disk_space &space) noexcept;
+
+// The processor type as GetSystemInfo reports it (586 for the Pentium class
+// and every later x86 processor), or 0 when unknown.
+unsigned processor_type() noexcept;
+// The EDX feature flags of CPUID function 1; 0 where there is no CPUID.
+std::uint32_t cpuid_features_edx() noexcept;
+
+// The temporary directory with a trailing separator, with the result rules
+// of GetTempPathA: the length written without the zero, the size needed
+// (with the zero) when `length` is too small, 0 on failure.
+std::uint32_t temp_path(std::uint32_t length, char *buffer) noexcept;
+
+// ---- Allocation-failure seam (tests) ----------------------------------------
+
+namespace testing {
+// Makes the nth platform allocation from now fail (1 = the next one); with
+// `and_after`, every later one fails too.  0 switches failures off.
+void fail_allocation(long nth, bool and_after = false) noexcept;
+// Platform blocks (global and scratch) allocated and not yet released.
+long live_blocks() noexcept;
+} // namespace testing
+
+namespace detail {
+// Called by each implementation before a platform allocation: false when
+// the seam says this one fails.
+bool allocation_allowed() noexcept;
+void note_allocated() noexcept;
+void note_released() noexcept;
+} // namespace detail
+
+} // namespace ocrutil::os
