@@ -26,7 +26,7 @@ OCRUTIL_API int OCRUTIL_CDECL SetCodeParameter(int text_code, int code_type) OCR
 /* Stores the current values through the pointers that are not null.
  * Returns 1. */
 OCRUTIL_API int OCRUTIL_CDECL GetCodeParameter(unsigned char *text_code_out,
-                                              unsigned char *code_type_out) OCRUTIL_NOEXCEPT;
+                                               unsigned char *code_type_out) OCRUTIL_NOEXCEPT;
 /* 1 when the low byte of c is 0x20 or above, else 0. */
 OCRUTIL_API int OCRUTIL_CDECL PRINTABLECHAR(int c) OCRUTIL_NOEXCEPT;
 /* 1 when the low byte of c is a lead byte under the current code type. */
@@ -96,14 +96,13 @@ OCRUTIL_API int OCRUTIL_CDECL Code_to_index(int code) OCRUTIL_NOEXCEPT;
 OCRUTIL_API int OCRUTIL_CDECL Code_to_index_for_train(int code) OCRUTIL_NOEXCEPT;
 /* As Code_to_index_for_train; also stores which BIG5 alternative of its GB
  * equivalent a BIG5 code is (0 unless BIG5 text meets the GB layout). */
-OCRUTIL_API int OCRUTIL_CDECL Code_to_index_for_train_with_offset(int code,
-                                                                 signed char *offset_out)
+OCRUTIL_API int OCRUTIL_CDECL Code_to_index_for_train_with_offset(int code, signed char *offset_out)
     OCRUTIL_NOEXCEPT;
 OCRUTIL_API uint16_t OCRUTIL_CDECL Index_to_code(int index) OCRUTIL_NOEXCEPT;
 /* As Index_to_code; BIG5 text under the GB layout takes the alternative at
  * `offset`, the first one when the offset is out of range. */
 OCRUTIL_API uint16_t OCRUTIL_CDECL Index_to_code_with_offset(int index,
-                                                            signed char offset) OCRUTIL_NOEXCEPT;
+                                                             signed char offset) OCRUTIL_NOEXCEPT;
 /* The maps of the code type alone, ignoring the text code. */
 OCRUTIL_API int OCRUTIL_CDECL CodeToIndex(int code) OCRUTIL_NOEXCEPT;
 OCRUTIL_API uint16_t OCRUTIL_CDECL IndexToCode(int index) OCRUTIL_NOEXCEPT;

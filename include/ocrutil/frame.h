@@ -71,7 +71,7 @@ OCRUTIL_API void *OCRUTIL_CDECL OCR_free(void *block) OCRUTIL_NOEXCEPT;
 /* Stores the bank counter and the allocation counter (tallies of calls, not
  * inventories; null pointers are skipped).  Returns 1. */
 OCRUTIL_API int OCRUTIL_CDECL get_unfreed_memory_buffer(int *bank_count,
-                                                       int *alloc_count) OCRUTIL_NOEXCEPT;
+                                                        int *alloc_count) OCRUTIL_NOEXCEPT;
 
 /* ---- Memory banks ---------------------------------------------------------
  * Handles 1-63 are ordinary banks (records the library allocates in chunks
@@ -98,7 +98,7 @@ OCRUTIL_API int OCRUTIL_CDECL mem_close_bank(void) OCRUTIL_NOEXCEPT;
  * "Invalid record size. (size=%d)".  Every call adds 1 to the bank
  * counter. */
 OCRUTIL_API int OCRUTIL_CDECL mem_create_bank(const char *name, int record_size,
-                                             int record_count) OCRUTIL_NOEXCEPT;
+                                              int record_count) OCRUTIL_NOEXCEPT;
 
 /* Frees a bank; 64 is accepted and nothing happens.  Returns 1 or -1.
  * Every call with another handle subtracts 1 from the bank counter, also
@@ -110,12 +110,12 @@ OCRUTIL_API int OCRUTIL_CDECL mem_free_bank(int handle) OCRUTIL_NOEXCEPT;
  * shown and the address of the last record returned.  `reserved` is not
  * read. */
 OCRUTIL_API void *OCRUTIL_CDECL mem_get_bank(int handle, int index, void *reserved,
-                                            int count) OCRUTIL_NOEXCEPT;
+                                             int count) OCRUTIL_NOEXCEPT;
 
 /* Copies count records from source into the bank at index, in one piece.
  * Returns 1, or 0 (with a message) when refused; nothing is copied then. */
 OCRUTIL_API int OCRUTIL_CDECL mem_store_bank(int handle, int index, const void *source,
-                                            int count) OCRUTIL_NOEXCEPT;
+                                             int count) OCRUTIL_NOEXCEPT;
 
 /* Finds or makes the special bank of this name.  Returns 65-127 or -1. */
 OCRUTIL_API int OCRUTIL_CDECL mem_get_special_bank(const char *name) OCRUTIL_NOEXCEPT;
@@ -131,8 +131,8 @@ OCRUTIL_API BANK_INFO *OCRUTIL_CDECL mem_bank_info(int handle) OCRUTIL_NOEXCEPT;
  * zero width or row count, or a bank or table that cannot be had.  The
  * buffer stays the caller's. */
 OCRUTIL_API int OCRUTIL_CDECL TransferImageBufferToBank(void *buffer, const char *name,
-                                                       uint16_t width, uint16_t rows,
-                                                       int *handle_out) OCRUTIL_NOEXCEPT;
+                                                        uint16_t width, uint16_t rows,
+                                                        int *handle_out) OCRUTIL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -8,10 +8,10 @@
 #ifndef OCRUTIL_OCRUTIL_H
 #define OCRUTIL_OCRUTIL_H
 
-#include "types.h"
+#include "codes.h"
 #include "frame.h"
 #include "page.h"
-#include "codes.h"
 #include "platform.h"
+#include "types.h"
 
 #endif /* OCRUTIL_OCRUTIL_H */

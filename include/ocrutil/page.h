@@ -85,8 +85,8 @@ OCRUTIL_API int OCRUTIL_CDECL sblk_record_free(SBLK_RECORD_NODE *record) OCRUTIL
  * allocated then.  The source is only read. */
 
 OCRUTIL_API BLOCK_NODE *OCRUTIL_CDECL duplicate_block(const BLOCK_NODE *block) OCRUTIL_NOEXCEPT;
-OCRUTIL_API SUBBLOCK_NODE *OCRUTIL_CDECL
-duplicate_subblock(const SUBBLOCK_NODE *subblock) OCRUTIL_NOEXCEPT;
+OCRUTIL_API SUBBLOCK_NODE *OCRUTIL_CDECL duplicate_subblock(const SUBBLOCK_NODE *subblock)
+    OCRUTIL_NOEXCEPT;
 OCRUTIL_API LINE_NODE *OCRUTIL_CDECL duplicate_line(const LINE_NODE *line) OCRUTIL_NOEXCEPT;
 OCRUTIL_API WORD_NODE *OCRUTIL_CDECL duplicate_word(const WORD_NODE *word) OCRUTIL_NOEXCEPT;
 OCRUTIL_API CHAR_NODE *OCRUTIL_CDECL duplicate_char(const CHAR_NODE *ch) OCRUTIL_NOEXCEPT;
@@ -103,13 +103,13 @@ OCRUTIL_API CPNT_NODE *OCRUTIL_CDECL duplicate_cpnt_list(const CPNT_NODE *first)
  * null it receives the value read, also an invalid one (an identifier
  * outside 0..18 reads as 0); nothing is written for a null word. */
 OCRUTIL_API int OCRUTIL_CDECL get_attribute(int id, const void *word,
-                                           int *value_out) OCRUTIL_NOEXCEPT;
+                                            int *value_out) OCRUTIL_NOEXCEPT;
 /* Writes attribute `id`.  Returns the value, or -1 (word unchanged). */
 OCRUTIL_API int OCRUTIL_CDECL set_attribute(int id, void *word, int value) OCRUTIL_NOEXCEPT;
 /* Copies attribute `id` from one word to another.  Returns the value, or
  * -1 (destination unchanged). */
 OCRUTIL_API int OCRUTIL_CDECL copy_attribute(int id, const void *source,
-                                            void *destination) OCRUTIL_NOEXCEPT;
+                                             void *destination) OCRUTIL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

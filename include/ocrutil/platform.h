@@ -26,9 +26,9 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fclose(FILE *stream) OCRUTIL_NOEXCEPT;
 OCRUTIL_API int OCRUTIL_CDECL OCR_fseek(FILE *stream, long offset, int origin) OCRUTIL_NOEXCEPT;
 OCRUTIL_API long OCRUTIL_CDECL OCR_ftell(FILE *stream) OCRUTIL_NOEXCEPT;
 OCRUTIL_API size_t OCRUTIL_CDECL OCR_fread(void *buffer, size_t size, size_t count,
-                                          FILE *stream) OCRUTIL_NOEXCEPT;
-OCRUTIL_API size_t OCRUTIL_CDECL OCR_fwrite(const void *buffer, size_t size, size_t count,
                                            FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API size_t OCRUTIL_CDECL OCR_fwrite(const void *buffer, size_t size, size_t count,
+                                            FILE *stream) OCRUTIL_NOEXCEPT;
 OCRUTIL_API int OCRUTIL_CDECL OCR_fputc(int c, FILE *stream) OCRUTIL_NOEXCEPT;
 OCRUTIL_API int OCRUTIL_CDECL OCR_remove(const char *path) OCRUTIL_NOEXCEPT;
 
@@ -43,21 +43,21 @@ OCRUTIL_API char *OCRUTIL_CDECL OCR_fgets(char *buffer, int length, FILE *stream
 OCRUTIL_API int OCRUTIL_CDECL OCR_fread_int(int *values, int count, FILE *stream) OCRUTIL_NOEXCEPT;
 /* 2 bytes per value, zero-extended. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fread_uint(unsigned int *values, int count,
-                                            FILE *stream) OCRUTIL_NOEXCEPT;
-OCRUTIL_API int OCRUTIL_CDECL OCR_fread_short(int16_t *values, int count,
                                              FILE *stream) OCRUTIL_NOEXCEPT;
-OCRUTIL_API int OCRUTIL_CDECL OCR_fread_ushort(uint16_t *values, int count,
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_short(int16_t *values, int count,
                                               FILE *stream) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL OCR_fread_ushort(uint16_t *values, int count,
+                                               FILE *stream) OCRUTIL_NOEXCEPT;
 /* 4 bytes per value. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fread_long(int32_t *values, int count,
-                                            FILE *stream) OCRUTIL_NOEXCEPT;
+                                             FILE *stream) OCRUTIL_NOEXCEPT;
 /* 4 bytes per value; zero and denormals read as +-1.17549435e-38, infinities
  * and NaNs as +-3.40282347e+38. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fread_float(float *values, int count,
-                                             FILE *stream) OCRUTIL_NOEXCEPT;
+                                              FILE *stream) OCRUTIL_NOEXCEPT;
 /* Writes the low 16 bits of each value, low byte first. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
-                                            FILE *stream) OCRUTIL_NOEXCEPT;
+                                             FILE *stream) OCRUTIL_NOEXCEPT;
 
 /* Formatted output, written one conversion at a time.  Returns what the
  * write of the last piece returned (0 for an empty format).  `*` widths and
@@ -72,11 +72,11 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...)
  * characters of the value and a zero, so it must hold size + 1 bytes.
  * Returns the number of characters copied from the value. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_GetProfileString(const char *section, const char *key,
-                                                  const char *default_value, char *result,
-                                                  int size, const char *path) OCRUTIL_NOEXCEPT;
+                                                   const char *default_value, char *result,
+                                                   int size, const char *path) OCRUTIL_NOEXCEPT;
 /* 1 when the drive has at least required_bytes free, else 0. */
 OCRUTIL_API int OCRUTIL_CDECL CheckFreeDiskSpace(char drive,
-                                                uint32_t required_bytes) OCRUTIL_NOEXCEPT;
+                                                 uint32_t required_bytes) OCRUTIL_NOEXCEPT;
 /* 1 when the processor has the MMX instructions, else 0. */
 OCRUTIL_API int OCRUTIL_CDECL MMX_Technology_Found(void) OCRUTIL_NOEXCEPT;
 /* The temporary directory with a trailing separator, as GetTempPathA gives

@@ -83,12 +83,12 @@ typedef struct CUT_LIST {
 
 /* One entry of the bank table, read in place by the engine. */
 typedef struct BANK_INFO {
-  char name[32];          /* zero-terminated, at most 31 characters */
-  int32_t handle;         /* the entry's own handle */
-  int32_t record_size;    /* bytes per record */
-  int32_t record_count;   /* records (image rows for a special bank) */
-  void *chunk_handles;    /* platform block holding the chunks' handles;
-                             null for a special bank */
+  char name[32];               /* zero-terminated, at most 31 characters */
+  int32_t handle;              /* the entry's own handle */
+  int32_t record_size;         /* bytes per record */
+  int32_t record_count;        /* records (image rows for a special bank) */
+  void *chunk_handles;         /* platform block holding the chunks' handles;
+                                  null for a special bank */
   unsigned char **chunk_table; /* start address of each chunk */
   int32_t records_per_chunk;   /* 32764 / record_size */
   int32_t chunk_count;

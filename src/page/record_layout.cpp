@@ -12,7 +12,7 @@
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 
-#define OCRUTIL_AT(type, field, offset)                                                           \
+#define OCRUTIL_AT(type, field, offset)                                                            \
   static_assert(offsetof(type, field) == (offset), #type "." #field " moved")
 
 static_assert(sizeof(BOX) == 16 && sizeof(SPAN_RECT) == 16);

@@ -8,9 +8,9 @@
 
 namespace ocrutil::os {
 namespace {
-long countdown = 0;    // allocations left before the failing one; 0 = off
-bool sticky = false;   // keep failing once the countdown has run out
-bool failing = false;  // the countdown has run out and `sticky` is set
+long countdown = 0;   // allocations left before the failing one; 0 = off
+bool sticky = false;  // keep failing once the countdown has run out
+bool failing = false; // the countdown has run out and `sticky` is set
 long live = 0;
 } // namespace
 

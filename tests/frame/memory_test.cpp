@@ -127,9 +127,7 @@ TEST_F(Memory, CounterTalliesCallsNotBlocks) {
         EXPECT_EQ(OCR_free(live.back()), nullptr);
         live.pop_back();
         break;
-      case op::free_null:
-        EXPECT_EQ(OCR_free(nullptr), nullptr);
-        break;
+      case op::free_null: EXPECT_EQ(OCR_free(nullptr), nullptr); break;
       }
       EXPECT_EQ(allocation_count() - before, c.delta);
       if (*c.message == '\0')

@@ -86,8 +86,7 @@ TEST(Hooks, DoNothingWhateverTheArguments) {
 }
 
 TEST(Hooks, TracePageInformationIsTheTimerRoutine) {
-  EXPECT_EQ(reinterpret_cast<void *>(&TracePageInformation),
-            reinterpret_cast<void *>(&OCR_Timer));
+  EXPECT_EQ(reinterpret_cast<void *>(&TracePageInformation), reinterpret_cast<void *>(&OCR_Timer));
 }
 
 } // namespace
