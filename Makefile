@@ -13,11 +13,13 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
-GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-# configure/build/run one leg: $(call leg,dir,cmake-args[,ctest-env])
+# configure/build/run one leg: $(call leg,dir,cmake-args[,ctest-env]).  The
+# generator is chosen only when the directory is first configured (ninja
+# may have been installed since).
 define leg
-	$(CMAKE) -S . -B $(1) $(GEN) $(2)
+	$(CMAKE) -S . -B $(1) $$(test -f $(1)/CMakeCache.txt || echo "$(GEN)") $(2)
 	$(CMAKE) --build $(1) -j $(JOBS)
 	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
 endef
@@ -36,7 +38,7 @@ test: deps-native
 check: deps check-native check-asan check-i686 $(if $(wildcard cmake/mingw-i686.cmake),check-windows)
 
 check-native:
-	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON)
+	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
 
 check-asan:
 	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
@@ -48,13 +50,13 @@ check-windows:
 	bash scripts/wine-ctest.sh build-mingw
 
 bench: deps-native
-	$(CMAKE) -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
 	$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 demo: deps-native
 	@if [ -f tools/CMakeLists.txt ] && grep -q ocrutil_demo tools/CMakeLists.txt; then \
-	  $(CMAKE) -S . -B build $(GEN) && $(CMAKE) --build build -j $(JOBS) --target ocrutil_demo && build/bin/ocrutil_demo; \
+	  $(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") && $(CMAKE) --build build -j $(JOBS) --target ocrutil_demo && build/bin/ocrutil_demo; \
 	else echo "make demo: the command-line demo is not built yet"; exit 1; fi
 
 format:

@@ -93,7 +93,8 @@ OCRUTIL_API int OCRUTIL_CDECL mem_close_bank(void) OCRUTIL_NOEXCEPT;
 
 /* Creates an ordinary bank of record_count zero-filled records of
  * record_size bytes (rounded up to a multiple of 4), or returns the handle
- * of the ordinary bank that already has this name.  Returns 1-63 or -1.
+ * of the ordinary bank that already has this name (names are kept to 31
+ * characters; a null name is refused silently).  Returns 1-63 or -1.
  * A record size outside 1..32764 is refused with -1 and the message
  * "Invalid record size. (size=%d)".  Every call adds 1 to the bank
  * counter. */
@@ -106,14 +107,16 @@ OCRUTIL_API int OCRUTIL_CDECL mem_create_bank(const char *name, int record_size,
 OCRUTIL_API int OCRUTIL_CDECL mem_free_bank(int handle) OCRUTIL_NOEXCEPT;
 
 /* Address of record index of a bank, or null for a handle that names no
- * records.  When index + count exceeds the record count the message is
- * shown and the address of the last record returned.  `reserved` is not
- * read. */
+ * records ("Not allocated handle. (hd=%d)") or a negative index.  When
+ * index + count exceeds the record count, "Access out of memory range.
+ * (offset=%d)" is shown with index + count and the address of the last
+ * record returned.  `reserved` is not read. */
 OCRUTIL_API void *OCRUTIL_CDECL mem_get_bank(int handle, int index, void *reserved,
                                              int count) OCRUTIL_NOEXCEPT;
 
-/* Copies count records from source into the bank at index, in one piece.
- * Returns 1, or 0 (with a message) when refused; nothing is copied then. */
+/* Copies count records from source into the bank at index.  Returns 1, or
+ * 0 when refused (with the messages of mem_get_bank, but no clamping; a
+ * null source is refused silently); nothing is copied then. */
 OCRUTIL_API int OCRUTIL_CDECL mem_store_bank(int handle, int index, const void *source,
                                              int count) OCRUTIL_NOEXCEPT;
 

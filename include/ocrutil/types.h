@@ -38,8 +38,12 @@
 extern "C" {
 #else
 #define OCRUTIL_NOEXCEPT
-/* In C an empty parameter list leaves the arguments unchecked (C99-C17). */
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L
+#define OCRUTIL_ANY_ARGS ...
+#else
+/* Before C23 an empty parameter list leaves the arguments unchecked. */
 #define OCRUTIL_ANY_ARGS
+#endif
 #endif
 
 /* The address value -1 (all bits set) returned by block_alloc and its

@@ -23,9 +23,11 @@
 // outside the table or a buffer: handles below 1 are refused like handles
 // not in use; a record size outside 1..32764 is refused before it is
 // divided by ("Invalid record size. (size=%d)"); a row width above 32764
-// is refused silently; a negative record index (and a negative count to
-// store) is refused with the range message; a store that spans chunks is
-// copied chunk by chunk instead of past the end of the first.
+// is refused silently; a negative record index, an index past the end
+// and a negative count to store are refused with the range message; a
+// store from a null source copies nothing and returns 0; a store that
+// spans chunks is copied chunk by chunk instead of past the end of the
+// first.
 
 #include <algorithm>
 #include <array>
@@ -114,9 +116,9 @@ bool addressable(int handle) noexcept {
 
 unsigned char *record_address(const BANK_INFO &bank, int index) noexcept {
   int chunk = per_chunk_reciprocal[static_cast<std::size_t>(bank.handle)].divide(index);
-  // Only the address just past the last record (index == record_count with
-  // no record touched) can fall beyond the last chunk of an ordinary bank
-  // whose records fill its chunks exactly; it stays an end address there.
+  // Only the end address (index == record_count, no record touched) can
+  // fall beyond the last chunk, for an ordinary bank whose records fill its
+  // chunks exactly; it stays an end address there.
   if (chunk >= bank.chunk_count)
     chunk = bank.chunk_count - 1;
   const int offset = (index - chunk * bank.records_per_chunk) * bank.record_size;
@@ -124,10 +126,12 @@ unsigned char *record_address(const BANK_INFO &bank, int index) noexcept {
 }
 
 // The range check of get and store: shows the message and says whether
-// records index .. index + count - 1 lie in the bank.
+// records index .. index + count - 1 lie in the bank.  An index beyond the
+// end address is out of range whatever the count, so a negative count
+// cannot carry an index outside the bank.
 bool in_range(const BANK_INFO &bank, int index, int count) noexcept {
   const std::int64_t end = std::int64_t{index} + count;
-  if (index >= 0 && end <= bank.record_count)
+  if (index >= 0 && index <= bank.record_count && end <= bank.record_count)
     return true;
   ErrorMessage("Access out of memory range. (offset=%d)", static_cast<int>(end));
   return false;
@@ -174,7 +178,8 @@ extern "C" int mem_create_bank(const char *name, int record_size, int record_cou
   const int per_chunk = chunk_record_bytes / size;
   const std::int64_t chunks =
       record_count <= 0 ? 0 : (std::int64_t{record_count} + per_chunk - 1) / per_chunk;
-  // One platform handle and one address per chunk.
+  // One platform handle and one address per chunk.  The messages report
+  // these byte sizes: 4 per chunk on 32-bit builds, 8 on 64-bit ones.
   const std::uint64_t handle_bytes = static_cast<std::uint64_t>(chunks) * sizeof(os::mem_handle);
   const std::uint64_t table_bytes = static_cast<std::uint64_t>(chunks) * sizeof(unsigned char *);
 
@@ -280,6 +285,8 @@ extern "C" int mem_store_bank(int handle, int index, const void *source, int cou
     return 0;
   }
   const BANK_INFO &bank = entry(handle);
+  if (source == nullptr && count > 0)
+    return 0; // nothing to copy from
   if (count < 0) {
     // A negative count would be a copy of negative length.
     ErrorMessage("Access out of memory range. (offset=%d)",
@@ -348,7 +355,8 @@ extern "C" int TransferImageBufferToBank(void *buffer, const char *name, std::ui
   auto *chunk_table =
       static_cast<unsigned char **>(OCR_malloc(chunks * static_cast<int>(sizeof(unsigned char *))));
   if (chunk_table == nullptr) {
-    // No buffer is laid over the bank now: it names no records.
+    // No buffer is laid over the bank now: it names no records.  The bank
+    // stays in use (its handle has been reported) for the next attempt.
     bank.record_size = bank.record_count = bank.records_per_chunk = 0;
     bank.chunk_count = bank.chunk_span = 0;
     return 0;

@@ -64,9 +64,9 @@ extern "C" void *OCR_realloc(void *block, int size) noexcept {
     os::global_unlock(handle);
     os::mem_handle resized = os::global_realloc(handle, static_cast<std::size_t>(size));
     if (resized != nullptr) {
+      // Locking a live block only fails for one of no bytes, which a
+      // positive size never makes.
       address = os::global_lock(resized);
-      if (address == nullptr)
-        os::global_free(resized);
     } else {
       // The old block stays the caller's, locked at its old address.
       os::global_lock(handle);

@@ -27,8 +27,9 @@ std::int16_t error_word = 0;
 
 void show_formatted(const char *caption, os::box_icon icon, const char *format,
                     std::va_list args) noexcept {
-  char text[message_buffer_bytes];
-  std::vsnprintf(text, sizeof text, format, args);
+  char text[message_buffer_bytes] = "";
+  if (format != nullptr)
+    std::vsnprintf(text, sizeof text, format, args);
   text[sizeof text - 1] = '\0';
   if (current_message_hook != nullptr)
     current_message_hook(caption, text, icon);
@@ -73,10 +74,11 @@ extern "C" int ErrorMessage(const char *format, ...) noexcept {
 extern "C" int OCR_printf(const char *format, ...) noexcept {
   if (current_trace_hook == nullptr)
     return 0;
-  char line[message_buffer_bytes];
+  char line[message_buffer_bytes] = "";
   std::va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  if (format != nullptr)
+    std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   line[sizeof line - 1] = '\0';
   current_trace_hook(line);

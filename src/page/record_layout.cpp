@@ -16,6 +16,11 @@
   static_assert(offsetof(type, field) == (offset), #type "." #field " moved")
 
 static_assert(sizeof(BOX) == 16 && sizeof(SPAN_RECT) == 16);
+// The two orders of the four values: x0 y0 x1 y1, and x0 x1 y0 y1.
+OCRUTIL_AT(BOX, y0, 4);
+OCRUTIL_AT(BOX, x1, 8);
+OCRUTIL_AT(SPAN_RECT, x1, 4);
+OCRUTIL_AT(SPAN_RECT, y0, 8);
 static_assert(sizeof(IMAGE_INFO) == 8);
 OCRUTIL_AT(IMAGE_INFO, bank, 0);
 OCRUTIL_AT(IMAGE_INFO, byte_limit, 4);

@@ -20,9 +20,9 @@ namespace {
 struct model_bank {
   std::string name;
   bool special = false;
-  int size = 0;  // record bytes (rounded for ordinary banks, row width for special)
-  int count = 0; // records
-  bool laid = false;                // special: a buffer is laid over it
+  int size = 0;      // record bytes (rounded for ordinary banks, row width for special)
+  int count = 0;     // records
+  bool laid = false; // special: a buffer is laid over it
   unsigned char *buffer = nullptr;  // special: the engine's image
   std::vector<unsigned char> bytes; // ordinary: every record's content
 };
@@ -111,6 +111,8 @@ public:
   }
 
   int transfer(unsigned char *buffer, const std::string &name, int width, int rows) {
+    if (buffer == nullptr || width == 0 || rows == 0)
+      return 0; // refused silently, nothing made
     const int h = special(name);
     if (h < 0)
       return 0;
@@ -128,9 +130,9 @@ public:
 
 const char *const names[] = {"alpha", "beta", "gamma", "delta", "BLOCK_LIST0", "x", "", "alpha2"};
 const int sizes[] = {1, 3, 4, 10, 100, 1000, 5000, 32764, 0, 40000, -8};
-const int counts[] = {1, 2, 5, 50, 200, 0};
-const int widths[] = {1, 8, 100, 4000};
-const int row_counts[] = {1, 10, 300};
+const int counts[] = {1, 2, 5, 50, 200, 0, -3};
+const int widths[] = {1, 8, 100, 4000, 0};
+const int row_counts[] = {1, 10, 300, 0};
 
 void run_sequence(unsigned seed, int steps) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -163,7 +165,7 @@ void run_sequence(unsigned seed, int steps) {
     switch (what) {
     case 0: {
       const std::string name = names[pick(8)];
-      const int size = sizes[pick(11)], count = counts[pick(6)];
+      const int size = sizes[pick(11)], count = counts[pick(7)];
       call = "create " + name + " " + std::to_string(size) + " " + std::to_string(count);
       const int expected = m.create(name, size, count);
       ASSERT_EQ(mem_create_bank(name.c_str(), size, count), expected) << call;
@@ -182,6 +184,8 @@ void run_sequence(unsigned seed, int steps) {
       const model_bank *b = m.addressable(h) ? &m.banks[h] : nullptr;
       int index = b ? pick(b->count + 3) : pick(5);
       const int n = pick(3);
+      // (negative arguments have their own tests; the model keeps to the
+      // callers' contract)
       call = "get " + std::to_string(h) + " " + std::to_string(index) + " " + std::to_string(n);
       auto *p = static_cast<unsigned char *>(mem_get_bank(h, index, nullptr, n));
       if (b == nullptr) {
@@ -246,9 +250,10 @@ void run_sequence(unsigned seed, int steps) {
       break;
     }
     case 6: {
-      unsigned char *image = images[static_cast<std::size_t>(pick(3))].data();
+      const int which = pick(4);
+      unsigned char *image = which < 3 ? images[static_cast<std::size_t>(which)].data() : nullptr;
       const std::string name = names[pick(8)];
-      const int width = widths[pick(4)], rows = row_counts[pick(3)];
+      const int width = widths[pick(5)], rows = row_counts[pick(4)];
       call = "transfer " + name + " " + std::to_string(width) + " " + std::to_string(rows);
       int handle = -99;
       const int h = m.transfer(image, name, width, rows);
@@ -256,9 +261,7 @@ void run_sequence(unsigned seed, int steps) {
                                           static_cast<std::uint16_t>(rows), &handle),
                 h > 0 ? 1 : 0)
           << call;
-      if (h > 0) {
-        ASSERT_EQ(handle, h) << call;
-      }
+      ASSERT_EQ(handle, h > 0 ? h : -99) << call;
       break;
     }
     case 7: {

@@ -42,14 +42,17 @@ protected:
 
 using texts = std::vector<std::string>;
 
-TEST_F(Banks, InitReservesEntry64AndResetsTheBankCounter) {
+TEST_F(Banks, InitReservesEntry64AndResetsOnlyTheBankCounter) {
   mem_create_bank("a", 4, 1);
   mem_free_bank(999); // the counter tallies calls: +1 -1
   mem_free_bank(999);
   EXPECT_EQ(current().banks, -1);
   mem_close_bank();
+  void *outstanding = OCR_malloc(8);
+  const int allocations = current().allocations;
   mem_init_bank();
-  EXPECT_EQ(current().banks, 0);
+  EXPECT_EQ(current(), (tallies{0, allocations})); // the allocation counter is never reset
+  OCR_free(outstanding);
   const BANK_INFO *reserved = mem_bank_info(64);
   ASSERT_NE(reserved, nullptr);
   const BANK_INFO zero{};
@@ -209,15 +212,22 @@ TEST_F(Banks, EndAddressOfABankWhoseRecordsFillItsChunks) {
   EXPECT_EQ(mem_get_bank(h, 8191, nullptr, 0), first + 8191 * 4);
 }
 
-TEST_F(Banks, NegativeIndicesNameNoRecord) {
+TEST_F(Banks, NegativeArgumentsNeverReachOutsideTheBank) {
   const int h = mem_create_bank("neg", 4, 10);
+  auto *last = mem_get_bank(h, 9, nullptr, 1);
   EXPECT_EQ(mem_get_bank(h, -1, nullptr, 1), nullptr);
+  // A negative count cannot carry an index past the end: it is clamped.
+  EXPECT_EQ(mem_get_bank(h, 10000, nullptr, -9995), last);
+  EXPECT_EQ(mem_get_bank(h, 3, nullptr, -1), mem_get_bank(h, 3, nullptr, 1));
   int value = 7;
   EXPECT_EQ(mem_store_bank(h, -2, &value, 1), 0);
   EXPECT_EQ(mem_store_bank(h, 3, &value, -1), 0);
-  EXPECT_EQ(capture.texts(), (texts{"Access out of memory range. (offset=0)",
-                                    "Access out of memory range. (offset=-1)",
-                                    "Access out of memory range. (offset=2)"}));
+  EXPECT_EQ(mem_store_bank(h, 3, nullptr, 1), 0);
+  EXPECT_EQ(
+      capture.texts(),
+      (texts{"Access out of memory range. (offset=0)", "Access out of memory range. (offset=5)",
+             "Access out of memory range. (offset=-1)", "Access out of memory range. (offset=2)"}));
+  EXPECT_EQ(*static_cast<int *>(mem_get_bank(h, 3, nullptr, 1)), 0);
 }
 
 TEST_F(Banks, StoreCopiesWholeRecordsOrNothing) {
@@ -366,6 +376,15 @@ TEST_F(Banks, TransferWithoutAChunkTableReturns0AndNamesNoRecords) {
   capture.clear();
   EXPECT_EQ(mem_get_bank(h, 0, nullptr, 1), nullptr);
   EXPECT_EQ(capture.texts(), texts{"Not allocated handle. (hd=" + std::to_string(h) + ")"});
+  // The bank stays in use under its name, with no buffer laid over it,
+  // and the next transfer lays one again.
+  const BANK_INFO *info = mem_bank_info(h);
+  ASSERT_NE(info, nullptr);
+  EXPECT_STREQ(info->name, "page");
+  EXPECT_EQ(info->chunk_table, nullptr);
+  EXPECT_EQ(info->record_count, 0);
+  EXPECT_EQ(TransferImageBufferToBank(image.data(), "page", 100, 10, &h), 1);
+  EXPECT_EQ(mem_get_bank(h, 3, nullptr, 1), image.data() + 300);
 }
 
 // Every platform allocation of a bank's creation in turn fails: the call
@@ -400,8 +419,7 @@ TEST_F(Banks, EveryFailedAllocationReleasesWhatWasMade) {
     if (auto q = expected.find('?'); q != std::string::npos)
       expected.replace(q, 1, table_size);
     if (f.nth == 2)
-      EXPECT_EQ(capture.texts(),
-                (texts{"OCR_malloc Fail (size=" + table_size + ")", expected}));
+      EXPECT_EQ(capture.texts(), (texts{"OCR_malloc Fail (size=" + table_size + ")", expected}));
     else if (expected.empty())
       EXPECT_TRUE(capture.messages.empty());
     else
@@ -430,9 +448,9 @@ TEST_F(Banks, CloseFreesEveryBankThroughFree) {
   for (int handle : {1, 2, 65, 66})
     EXPECT_EQ(mem_bank_info(handle), nullptr);
   EXPECT_NE(mem_bank_info(64), nullptr);
-  EXPECT_EQ(capture.texts(), (texts{"Invalid memory handle. (hd=1)", "Invalid memory handle. (hd=2)",
-                                    "Invalid memory handle. (hd=65)",
-                                    "Invalid memory handle. (hd=66)"}));
+  EXPECT_EQ(capture.texts(),
+            (texts{"Invalid memory handle. (hd=1)", "Invalid memory handle. (hd=2)",
+                   "Invalid memory handle. (hd=65)", "Invalid memory handle. (hd=66)"}));
 }
 
 TEST_F(Banks, AddressesStayValidWhileOtherBanksComeAndGo) {

@@ -63,13 +63,15 @@ TEST_F(Memory, GrowthKeepsContentAndZeroFillsTheRest) {
 }
 
 // Each sequence is a list of calls; `delta` is the counter's change after
-// the call, `message` the box it shows (empty for none).
+// the call, `message` the box it shows (empty for none).  Calls marked
+// `fails` find the platform out of memory.
 enum class op { malloc_, realloc_new, realloc_last, free_last, free_null };
 struct call {
   op what;
   int size;
   int delta;
   const char *message;
+  bool fails = false;
 };
 struct sequence {
   const char *name;
@@ -93,6 +95,13 @@ TEST_F(Memory, CounterTalliesCallsNotBlocks) {
       {"resize to 0 keeps the block",
        {{op::malloc_, 10, +1, ""}, {op::realloc_last, 0, 0, ""}, {op::free_last, 0, -1, ""}}},
       {"realloc of null to 0 makes nothing", {{op::realloc_new, 0, 0, ""}}},
+      {"a failed malloc counts for good",
+       {{op::malloc_, 100, +1, "OCR_malloc Fail (size=100)", true}}},
+      {"a failed realloc keeps the block",
+       {{op::malloc_, 8, +1, ""},
+        {op::realloc_last, 1000, 0, "OCR_realloc Fail (size=1000)", true},
+        {op::free_last, 0, -1, ""}}},
+      {"a failed realloc of null", {{op::realloc_new, 24, 0, "OCR_realloc Fail (size=24)", true}}},
   };
   for (const sequence &s : sequences) {
     SCOPED_TRACE(s.name);
@@ -102,25 +111,28 @@ TEST_F(Memory, CounterTalliesCallsNotBlocks) {
     for (const call &c : s.calls) {
       const int before = allocation_count();
       capture.clear();
+      os::testing::fail_allocation(c.fails ? 1 : 0);
+      // Null comes back exactly for failures and sizes of 0 or less.
+      const bool null_expected = c.fails || c.size <= 0;
       switch (c.what) {
       case op::malloc_:
         if (void *p = OCR_malloc(c.size))
           live.push_back(p);
         else
-          EXPECT_LE(c.size, 0);
+          EXPECT_TRUE(null_expected);
         break;
       case op::realloc_new:
         if (void *p = OCR_realloc(nullptr, c.size))
           live.push_back(p);
         else
-          EXPECT_LE(c.size, 0);
+          EXPECT_TRUE(null_expected);
         break;
       case op::realloc_last: {
         void *p = OCR_realloc(live.back(), c.size);
         if (p != nullptr)
           live.back() = p;
         else
-          EXPECT_LE(c.size, 0); // refused: the old block stays live
+          EXPECT_TRUE(null_expected); // refused: the old block stays live
         break;
       }
       case op::free_last:
@@ -141,40 +153,27 @@ TEST_F(Memory, CounterTalliesCallsNotBlocks) {
   }
 }
 
-TEST_F(Memory, FailedMallocShowsItsSizeAndStillCounts) {
+TEST_F(Memory, FailureMessagesComeInTheMessageBox) {
   report_capture capture;
-  const int before = allocation_count();
   os::testing::fail_allocation(1);
   EXPECT_EQ(OCR_malloc(100), nullptr);
-  EXPECT_EQ(allocation_count(), before + 1); // nothing to free: one higher for good
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_EQ(capture.messages[0].caption, "Message");
-  EXPECT_EQ(capture.messages[0].text, "OCR_malloc Fail (size=100)");
+  EXPECT_EQ(capture.messages[0].icon, os::box_icon::information);
 }
 
-TEST_F(Memory, FailedReallocKeepsTheOldBlock) {
+TEST_F(Memory, FailedReallocKeepsTheOldBlockAndItsContent) {
   report_capture capture;
   auto *p = static_cast<unsigned char *>(OCR_malloc(8));
   std::memcpy(p, "content", 8);
-  const int before = allocation_count();
   os::testing::fail_allocation(1);
   EXPECT_EQ(OCR_realloc(p, 1000), nullptr);
-  EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_realloc Fail (size=1000)"});
   EXPECT_STREQ(reinterpret_cast<char *>(p), "content");
-  EXPECT_EQ(allocation_count(), before);
-  // Still the caller's, at the same address: it can grow later and be freed.
+  // Still the caller's: it can grow later and be freed.
   p = static_cast<unsigned char *>(OCR_realloc(p, 1000));
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(reinterpret_cast<char *>(p), "content");
   OCR_free(p);
-  EXPECT_EQ(allocation_count(), before - 1);
-}
-
-TEST_F(Memory, FailedReallocOfNullShowsTheMessage) {
-  report_capture capture;
-  os::testing::fail_allocation(1);
-  EXPECT_EQ(OCR_realloc(nullptr, 24), nullptr);
-  EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_realloc Fail (size=24)"});
 }
 
 TEST_F(Memory, ResizeToZeroLeavesNothingAFreeCouldBreak) {
@@ -196,9 +195,13 @@ TEST_F(Memory, ResizeToZeroLeavesNothingAFreeCouldBreak) {
 }
 
 TEST_F(Memory, UnfreedReportSkipsNullPointers) {
-  int banks = -99;
-  EXPECT_EQ(get_unfreed_memory_buffer(&banks, nullptr), 1);
-  EXPECT_NE(banks, -99);
+  int banks = -99, allocations = -99;
+  ASSERT_EQ(get_unfreed_memory_buffer(&banks, &allocations), 1);
+  int only_banks = -99, only_allocations = -99;
+  EXPECT_EQ(get_unfreed_memory_buffer(&only_banks, nullptr), 1);
+  EXPECT_EQ(get_unfreed_memory_buffer(nullptr, &only_allocations), 1);
+  EXPECT_EQ(only_banks, banks);
+  EXPECT_EQ(only_allocations, allocations);
   EXPECT_EQ(get_unfreed_memory_buffer(nullptr, nullptr), 1);
 }
 

@@ -1,3 +1,6 @@
+// capture.cpp - the hooks a report_capture installs: each message box and
+// trace line is appended to the innermost live capture.
+
 #include "support/capture.hpp"
 
 namespace ocrutil::test {
