@@ -32,8 +32,7 @@ extern "C" size_t OCR_fread(void *buffer, size_t size, size_t count, FILE *strea
   return std::fread(buffer, size, count, stream);
 }
 
-extern "C" size_t OCR_fwrite(const void *buffer, size_t size, size_t count,
-                             FILE *stream) noexcept {
+extern "C" size_t OCR_fwrite(const void *buffer, size_t size, size_t count, FILE *stream) noexcept {
   return std::fwrite(buffer, size, count, stream);
 }
 

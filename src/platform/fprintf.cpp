@@ -72,37 +72,35 @@ enum class modifier { none, hh, h, l, ll, j, z, t, L };
 // The argument of conversion character c under length modifier m; false
 // for a character that is no conversion.
 bool argument_of(char c, modifier m, argument &out) noexcept {
-  switch (c) {
-  case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+  auto among = [c](const char *set) { return c != '\0' && std::strchr(set, c) != nullptr; };
+  if (among("diouxX")) {
     switch (m) {
     case modifier::l: out = argument::long_; break;
-    case modifier::ll: case modifier::L: out = argument::long_long; break;
+    case modifier::ll:
+    case modifier::L: out = argument::long_long; break; // glibc reads %Ld as %lld
     case modifier::j: out = argument::intmax; break;
     case modifier::z: out = argument::size; break;
     case modifier::t: out = argument::ptrdiff; break;
-    default: out = argument::int_; break;
+    default: out = argument::int_; break; // hh and h arguments arrive as int
     }
-    return true;
-  case 'c':
+  } else if (c == 'c') {
     out = m == modifier::l ? argument::wide_char : argument::int_;
-    return true;
-  case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+  } else if (among("eEfFgGaA")) {
     out = m == modifier::L ? argument::long_double : argument::double_;
-    return true;
-  case 's': case 'p': case 'n':
+  } else if (among("spn")) {
     out = argument::pointer;
-    return true;
-  default:
+  } else {
     return false;
   }
+  return true;
 }
 
 struct piece {
-  std::size_t end = 0;              // one past the piece's last character
-  argument takes = argument::none;  // what its conversion takes
-  bool literal = false;             // write its specification as text
-  std::size_t percent = 0;          // where that specification starts
-  bool stops_arguments = false;     // an asterisk: no argument after this
+  std::size_t end = 0;             // one past the piece's last character
+  argument takes = argument::none; // what its conversion takes
+  bool literal = false;            // write its specification as text
+  std::size_t percent = 0;         // where that specification starts
+  bool stops_arguments = false;    // an asterisk: no argument after this
 };
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
@@ -144,12 +142,8 @@ piece next_piece(const char *format, std::size_t start, std::size_t length,
     }
     modifier m = modifier::none;
     switch (format[j]) {
-    case 'h':
-      m = format[j + 1] == 'h' ? modifier::hh : modifier::h;
-      break;
-    case 'l':
-      m = format[j + 1] == 'l' ? modifier::ll : modifier::l;
-      break;
+    case 'h': m = format[j + 1] == 'h' ? modifier::hh : modifier::h; break;
+    case 'l': m = format[j + 1] == 'l' ? modifier::ll : modifier::l; break;
     case 'j': m = modifier::j; break;
     case 'z': m = modifier::z; break;
     case 't': m = modifier::t; break;

@@ -84,12 +84,12 @@ constexpr std::uint32_t sanitise_float_bits(std::uint32_t bits) {
     return sign | largest_finite_bits;
   return bits;
 }
-static_assert(sanitise_float_bits(0x00000000u) == 0x00800000u);  // 0.0
-static_assert(sanitise_float_bits(0x80000001u) == 0x80800000u);  // -denormal
-static_assert(sanitise_float_bits(0xFF800000u) == 0xFF7FFFFFu);  // -infinity
-static_assert(sanitise_float_bits(0x7FC00000u) == 0x7F7FFFFFu);  // NaN
-static_assert(sanitise_float_bits(0x3F800000u) == 0x3F800000u);  // 1.0
-static_assert(sanitise_float_bits(0x7F7FFFFFu) == 0x7F7FFFFFu);  // largest finite
+static_assert(sanitise_float_bits(0x00000000u) == 0x00800000u); // 0.0
+static_assert(sanitise_float_bits(0x80000001u) == 0x80800000u); // -denormal
+static_assert(sanitise_float_bits(0xFF800000u) == 0xFF7FFFFFu); // -infinity
+static_assert(sanitise_float_bits(0x7FC00000u) == 0x7F7FFFFFu); // NaN
+static_assert(sanitise_float_bits(0x3F800000u) == 0x3F800000u); // 1.0
+static_assert(sanitise_float_bits(0x7F7FFFFFu) == 0x7F7FFFFFu); // largest finite
 
 // The memory value of the disk bytes of one value.
 std::uint32_t decode(const unsigned char *bytes, const value_format &f) noexcept {

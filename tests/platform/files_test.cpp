@@ -69,7 +69,11 @@ TEST(FileGets, TurnsLineEndsIntoZeros) {
   const line_case cases[] = {
       {"crlf in binary mode", "abc\r\n", "rb", 16, {"abc\0\0", nullptr}, {6, 0}},
       {"crlf in text mode", "abc\r\n", "rt", 16, {"abc\0", nullptr}, {4, 0}},
-      {"lf, then a last line without one", "one\ntwo", "rb", 16, {"one\0", "two", nullptr},
+      {"lf, then a last line without one",
+       "one\ntwo",
+       "rb",
+       16,
+       {"one\0", "two", nullptr},
        {5, 4, 0}},
       // A carriage return inside the line does not hide the line feed.
       {"cr inside the line", "ab\rcd\r\nxy", "rb", 16, {"ab\0cd\0\0", "xy", nullptr}, {8, 3, 0}},

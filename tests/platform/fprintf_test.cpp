@@ -45,21 +45,22 @@ protected:
 
 // OCR_fprintf and snprintf on the same literal format and arguments (the
 // compiler checks the arguments against the format).
-#define EXPECT_LIKE_ONE_WRITE(format, ...)                                                        \
-  do {                                                                                            \
-    char whole[512];                                                                              \
-    const int length = std::snprintf(whole, sizeof whole, format, __VA_ARGS__);                   \
-    ASSERT_GE(length, 0);                                                                         \
-    ASSERT_LT(length, static_cast<int>(sizeof whole));                                           \
-    const auto got = written([&](FILE *out) { return OCR_fprintf(out, format, __VA_ARGS__); });   \
-    EXPECT_EQ(got.second, std::string(whole, static_cast<std::size_t>(length))) << format;       \
+#define EXPECT_LIKE_ONE_WRITE(format, ...)                                                         \
+  do {                                                                                             \
+    char whole[512];                                                                               \
+    const int length = std::snprintf(whole, sizeof whole, format, __VA_ARGS__);                    \
+    ASSERT_GE(length, 0);                                                                          \
+    ASSERT_LT(length, static_cast<int>(sizeof whole));                                             \
+    const auto got = written([&](FILE *out) { return OCR_fprintf(out, format, __VA_ARGS__); });    \
+    EXPECT_EQ(got.second, std::string(whole, static_cast<std::size_t>(length))) << format;         \
   } while (0)
 
 TEST_F(Fprintf, WritesTheTextOfOneWriteAndReturnsTheLastPiece) {
   // Three pieces: "%d", " apples cost %5.2f" and "%%"; the last one writes
   // the one character "%".
   const int before = allocation_count();
-  const auto got = written([](FILE *out) { return OCR_fprintf(out, "%d apples cost %5.2f%%", 3, 1.5); });
+  const auto got =
+      written([](FILE *out) { return OCR_fprintf(out, "%d apples cost %5.2f%%", 3, 1.5); });
   EXPECT_EQ(got.second, "3 apples cost  1.50%");
   EXPECT_EQ(got.first, 1);
   EXPECT_EQ(allocation_count(), before); // the scratch buffer went back

@@ -91,8 +91,8 @@ TEST_F(TypedIo, FloatsNamedInTheConvention) {
   // The stored bytes of 0.0, -infinity, 1.0, -0.0, a NaN and -1.5.
   const std::uint32_t stored[] = {0x00000000u, 0xFF800000u, 0x3F800000u,
                                   0x80000000u, 0x7FC00001u, 0xBFC00000u};
-  const float expected[] = {smallest_normal, -largest_finite, 1.0f,
-                            -smallest_normal, largest_finite, -1.5f};
+  const float expected[] = {smallest_normal,  -largest_finite, 1.0f,
+                            -smallest_normal, largest_finite,  -1.5f};
   bytes content;
   for (std::uint32_t bits : stored)
     for (int shift = 0; shift < 32; shift += 8)

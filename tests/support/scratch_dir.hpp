@@ -25,8 +25,7 @@ public:
     const auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
       char suffix[17];
-      std::snprintf(suffix, sizeof suffix, "%016llx",
-                    static_cast<unsigned long long>(random()));
+      std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
       auto candidate = base / ("ocrutil-" + tag + "-" + suffix);
       if (std::filesystem::create_directory(candidate)) {
         path_ = candidate;
@@ -50,7 +49,13 @@ public:
 
   // Writes `bytes` as the whole content of file `name`; returns its path.
   std::string write(const std::string &name, const std::vector<unsigned char> &bytes) const {
-    const std::string where = file(name);
+    return write_into(prefix(), name, bytes);
+  }
+
+  // The same in any directory given with its trailing separator.
+  static std::string write_into(const std::string &directory, const std::string &name,
+                                const std::vector<unsigned char> &bytes) {
+    const std::string where = directory + name;
     std::ofstream out(where, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
