@@ -21,7 +21,8 @@
 // last byte included) reads as 0, no equivalent or end of list.  A path of
 // directory and file name longer than the 127 characters of its buffer is
 // refused like an unreadable file.  A file whose bytes cannot all be read
-// (a directory, a read error) also counts as unreadable.
+// (a directory, a read error) also counts as unreadable; its first byte is
+// tried before its block is taken.
 //
 // Reference count: every init counts up, every close down.  Only an init
 // at count 0 loads; a load that fails leaves the count at 1 and keeps a
@@ -134,8 +135,7 @@ bool load_table(const char *directory, const char *name, table &into) noexcept {
     return false;
   const std::size_t directory_length = std::strlen(directory);
   const std::size_t name_length = std::strlen(name);
-  if (directory_length >= path_buffer_bytes ||
-      name_length >= path_buffer_bytes - directory_length)
+  if (directory_length >= path_buffer_bytes || name_length >= path_buffer_bytes - directory_length)
     return false;
   std::array<char, path_buffer_bytes> path{};
   std::memcpy(path.data(), directory, directory_length);
@@ -147,9 +147,14 @@ bool load_table(const char *directory, const char *name, table &into) noexcept {
   long size = -1;
   if (OCR_fseek(file, 0, SEEK_END) == 0)
     size = OCR_ftell(file);
-  // A size outside the counted allocator's range cannot be had (a
-  // directory on some file systems reports the largest offset).
-  if (size < 0 || size > INT_MAX) {
+  // A size outside the counted allocator's range cannot be had.  A file
+  // that opens but cannot be read (a directory, which some file systems
+  // report as the largest offset) is refused before asking for its size in
+  // memory.
+  unsigned char probe = 0;
+  const bool readable = size == 0 || (size > 0 && OCR_fseek(file, 0, SEEK_SET) == 0 &&
+                                      OCR_fread(&probe, 1, 1, file) == 1);
+  if (size < 0 || size > INT_MAX || !readable) {
     OCR_fclose(file);
     return false;
   }

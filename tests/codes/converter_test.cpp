@@ -201,8 +201,7 @@ TEST_F(Converter, EveryGbCodeReadsItsOwnDirectEntry) {
     std::fill(std::begin(big5), std::end(big5), untouched);
     const int found = GB_to_BIG5(code, big5);
     if (low < 0x80 || entry_of[low] >= 0) {
-      const auto want =
-          static_cast<std::uint16_t>(low < 0x80 ? low : 0xC000 + entry_of[low]);
+      const auto want = static_cast<std::uint16_t>(low < 0x80 ? low : 0xC000 + entry_of[low]);
       ASSERT_EQ(found, 1) << std::hex << code;
       ASSERT_EQ(big5[0], want) << std::hex << code;
       ASSERT_EQ(GB_to_BIG5s(code), want) << std::hex << code;
@@ -235,10 +234,14 @@ TEST_F(Converter, ListsAreReadUpToTheirEighthCode) {
       // 0xA0FF is a list position far past the end of the table: empty.
       {gb_list_far_off, 0, {0, 0, 0, 0, 0, 0, 0, 0}, big5_mark},
       // 0xA100 is the lowest value that is a code rather than a list.
-      {gb_lowest_code, 1, {0xA100, untouched, untouched, untouched, untouched, untouched,
-                           untouched, untouched}, 0xA100},
-      {gb_without_big5, 0, {big5_mark, untouched, untouched, untouched, untouched, untouched,
-                            untouched, untouched}, big5_mark},
+      {gb_lowest_code,
+       1,
+       {0xA100, untouched, untouched, untouched, untouched, untouched, untouched, untouched},
+       0xA100},
+      {gb_without_big5,
+       0,
+       {big5_mark, untouched, untouched, untouched, untouched, untouched, untouched, untouched},
+       big5_mark},
   };
   for (const list_case &c : cases) {
     SCOPED_TRACE(c.gb);
@@ -282,8 +285,7 @@ TEST_F(Converter, TablesShorterThanTheirEntriesReadAsZeroBeyondTheEnd) {
 
   std::uint16_t big5[8];
   EXPECT_EQ(GB_to_BIG5(0xA1A1, big5), 2);
-  EXPECT_EQ(entries(std::begin(big5), std::end(big5)),
-            (entries{0xA441, 0xA442, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(entries(std::begin(big5), std::end(big5)), (entries{0xA441, 0xA442, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(GB_to_BIG5s(0xA1A2), 0xA440);
   EXPECT_EQ(GB_to_BIG5(0xA1A3, big5), 0);
   EXPECT_EQ(big5[0], 0);
@@ -375,15 +377,16 @@ TEST_F(Converter, EmptyAndUnreadableFilesAreRefused) {
   EXPECT_FALSE(gb_table_loaded());
   close_code_converter();
 
-  // A directory where a table should be cannot be read.
+  // A directory where a table should be cannot be read; whatever size it
+  // reports, no block is asked for it.
   std::filesystem::remove(dir.file("gbbig5.tbx"));
   std::filesystem::create_directory(dir.file("gbbig5.tbx"));
   EXPECT_EQ(init(), -1);
   EXPECT_TRUE(big5_table_loaded());
   EXPECT_FALSE(gb_table_loaded());
   close_code_converter();
-  // Two empty files, two counted calls for nothing; the directory's
-  // block, if one was taken, went back.
+  EXPECT_TRUE(capture.messages.empty());
+  // Two empty files, two counted calls for nothing.
   EXPECT_EQ(allocation_count(), allocations + 2);
 
   EXPECT_EQ(init_code_converter(nullptr), -1);
