@@ -71,20 +71,28 @@ OCRUTIL_API int OCRUTIL_CDECL IndexReversePatch(int type, int index) OCRUTIL_NOE
 
 /* Loads both tables from `directory` (ending in its separator) on the first
  * call and counts every call.  Returns 1 when both tables are loaded, -1
- * otherwise (also for a path of more than 127 characters). */
+ * otherwise (also for a path of more than 127 characters, an empty or
+ * unreadable file, or a null directory). */
 OCRUTIL_API int OCRUTIL_CDECL init_code_converter(const char *directory) OCRUTIL_NOEXCEPT;
 /* Counts one call down and releases the tables when the count reaches 0.
- * Returns 1. */
+ * Returns 1.  A call at count 0 leaves it at -1: the next init then only
+ * brings it back to 0 and returns -1. */
 OCRUTIL_API int OCRUTIL_CDECL close_code_converter(void) OCRUTIL_NOEXCEPT;
 /* Stores the GB code of a BIG5 code and returns 1, or stores the GB mark and
- * returns 0. */
+ * returns 0.  Codes below 0x80 convert to themselves while the table is
+ * loaded.  gb_out may be null. */
 OCRUTIL_API int OCRUTIL_CDECL BIG5_to_GB(int code, uint16_t *gb_out) OCRUTIL_NOEXCEPT;
-/* The GB code of a BIG5 code, or the GB mark. */
+/* The GB code of a BIG5 code, or the GB mark; a code below 0x80 comes back
+ * unchanged, loaded table or not. */
 OCRUTIL_API uint16_t OCRUTIL_CDECL BIG5_to_GBs(int code) OCRUTIL_NOEXCEPT;
-/* Stores the BIG5 alternatives of a GB code into big5_out (room for eight,
- * unused places zero) and returns their number, 0 when there are none. */
+/* Stores the BIG5 alternatives of a GB code into big5_out (room for eight)
+ * and returns their number, 0 when there are none (the first place then
+ * holds the BIG5 mark, or 0 after an empty list).  A single code fills the
+ * first place only; a list fills the places after its codes with 0.
+ * big5_out may be null. */
 OCRUTIL_API int OCRUTIL_CDECL GB_to_BIG5(int code, uint16_t *big5_out) OCRUTIL_NOEXCEPT;
-/* The first BIG5 alternative of a GB code, or the BIG5 mark. */
+/* The first BIG5 alternative of a GB code, or the BIG5 mark; a code below
+ * 0x80 comes back unchanged, loaded table or not. */
 OCRUTIL_API uint16_t OCRUTIL_CDECL GB_to_BIG5s(int code) OCRUTIL_NOEXCEPT;
 
 /* ---- Code/index entry points --------------------------------------------------

@@ -32,12 +32,18 @@ OCRUTIL_API size_t OCRUTIL_CDECL OCR_fwrite(const void *buffer, size_t size, siz
 OCRUTIL_API int OCRUTIL_CDECL OCR_fputc(int c, FILE *stream) OCRUTIL_NOEXCEPT;
 OCRUTIL_API int OCRUTIL_CDECL OCR_remove(const char *path) OCRUTIL_NOEXCEPT;
 
-/* Reads a line as fgets does, then turns every carriage return and line
- * feed of it into a zero byte.  Returns buffer, or null at end of file or on
- * error. */
+/* Reads a line as fgets does (at most length - 1 characters, stopping
+ * after a line feed), then turns every carriage return and line feed before
+ * its terminating zero into a zero byte.  Returns buffer, or null at end of
+ * file, on error or for a length below 1 (the buffer is then not
+ * scanned). */
 OCRUTIL_API char *OCRUTIL_CDECL OCR_fgets(char *buffer, int length, FILE *stream) OCRUTIL_NOEXCEPT;
 
-/* ---- Typed readers and writer: each returns count, whatever was read ------ */
+/* ---- Typed readers and writer: each returns count, whatever was read ------
+ * A value whose bytes are not all in the file (a short read) is stored as
+ * if its bytes were zero: 0 for the integer readers, 1.17549435e-38 (what
+ * a stored 0.0 reads as) for OCR_fread_float.  A count of 0 or less reads
+ * nothing. */
 
 /* 2 bytes per value, sign-extended. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fread_int(int *values, int count, FILE *stream) OCRUTIL_NOEXCEPT;
@@ -59,9 +65,15 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fread_float(float *values, int count,
 OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
                                              FILE *stream) OCRUTIL_NOEXCEPT;
 
-/* Formatted output, written one conversion at a time.  Returns what the
- * write of the last piece returned (0 for an empty format).  `*` widths and
- * precisions are not supported. */
+/* Formatted output, written one conversion at a time: each piece of the
+ * format up to and including a conversion is written with fprintf and the
+ * one argument that conversion takes, typed by its length modifier (hh h l
+ * ll j z t L), so the text equals one fprintf of the whole format.  Returns
+ * what the write of the last piece returned (0 for an empty format), -1
+ * when the scratch buffer cannot be allocated (nothing is written).
+ * Not supported: `*` widths and precisions (that specification and the
+ * rest of the format are written as literal text, taking no argument) and
+ * positional arguments; %n counts the characters of its own piece. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;
 
 /* ---- Settings and system queries -------------------------------------------- */

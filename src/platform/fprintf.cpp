@@ -1,0 +1,236 @@
+// fprintf.cpp - OCR_fprintf, formatted output written one conversion at a
+// time.
+//
+// The format is cut into pieces, each running from the current point up to
+// and including the conversion character of the next conversion
+// specification (a doubled percent sign is literal text and ends no piece);
+// the last piece runs to the end of the format.  Each piece is copied into a
+// counted scratch buffer of the format's length plus 32 bytes and written
+// with fprintf together with the one argument its conversion takes.  The
+// result is what the write of the last piece returned.
+//
+// The argument of a piece is taken with the type its conversion and length
+// modifier (hh h l ll j z t L) give, as a single fprintf of the whole
+// format takes it, so the text on the stream is the same: c d i o u x X
+// take an int (long, long long, intmax_t, size_t, ptrdiff_t with l, ll/L,
+// j, z, t; a wint_t for %lc), e E f F g G a A a double (long double with
+// L), s p n a pointer.  On 32-bit builds int, long, size_t and ptrdiff_t
+// are all 32-bit; only ll, j and L take wider arguments there.
+//
+// What a piecewise write cannot do like a whole one, and how each is made
+// harmless:
+//   - %n stores the count of its own piece, not of the whole output;
+//   - a specification with an asterisk width or precision is not
+//     supported: it and the rest of the format are written as literal text
+//     and no further argument is taken, since the arguments after it can no
+//     longer be matched to their conversions;
+//   - an unknown conversion character (also a positional "%1$d") or a
+//     specification cut off by the end of the format is written as literal
+//     text and takes no argument, as glibc does.
+// When the scratch buffer cannot be had (OCR_malloc shows its message)
+// nothing is written and the result is -1, as for a failed write.
+
+#include <climits>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "ocrutil/frame.h"
+#include "ocrutil/platform.h"
+
+namespace ocrutil {
+namespace {
+
+// Room the scratch buffer has beyond the format's length: a piece is at
+// most the whole format plus the one percent sign added to write a
+// specification literally.
+constexpr int scratch_extra_bytes = 32;
+
+// The type of the one argument a piece takes.
+enum class argument {
+  none,
+  int_,
+  long_,
+  long_long,
+  intmax,
+  size,
+  ptrdiff,
+  wide_char, // wint_t, as passed through "..."
+  double_,
+  long_double,
+  pointer,
+};
+
+// A wint_t travels through "..." promoted (it is unsigned short on Windows).
+using promoted_wint = decltype(+std::wint_t{});
+
+enum class modifier { none, hh, h, l, ll, j, z, t, L };
+
+// The argument of conversion character c under length modifier m; false
+// for a character that is no conversion.
+bool argument_of(char c, modifier m, argument &out) noexcept {
+  auto among = [c](const char *set) { return c != '\0' && std::strchr(set, c) != nullptr; };
+  if (among("diouxX")) {
+    switch (m) {
+    case modifier::l: out = argument::long_; break;
+    case modifier::ll:
+    case modifier::L: out = argument::long_long; break; // glibc reads %Ld as %lld
+    case modifier::j: out = argument::intmax; break;
+    case modifier::z: out = argument::size; break;
+    case modifier::t: out = argument::ptrdiff; break;
+    default: out = argument::int_; break; // hh and h arguments arrive as int
+    }
+  } else if (c == 'c') {
+    out = m == modifier::l ? argument::wide_char : argument::int_;
+  } else if (among("eEfFgGaA")) {
+    out = m == modifier::L ? argument::long_double : argument::double_;
+  } else if (among("spn")) {
+    out = argument::pointer;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+struct piece {
+  std::size_t end = 0;             // one past the piece's last character
+  argument takes = argument::none; // what its conversion takes
+  bool literal = false;            // write its specification as text
+  std::size_t percent = 0;         // where that specification starts
+  bool stops_arguments = false;    // an asterisk: no argument after this
+};
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// The piece that starts at `start`.  With `literal_only`, every
+// specification is written as text.
+piece next_piece(const char *format, std::size_t start, std::size_t length,
+                 bool literal_only) noexcept {
+  std::size_t i = start;
+  while (i < length) {
+    if (format[i] != '%') {
+      ++i;
+      continue;
+    }
+    if (format[i + 1] == '%') { // format[length] is the zero, so i + 1 is readable
+      i += 2;
+      continue;
+    }
+    piece p;
+    p.percent = i;
+    std::size_t j = i + 1;
+    while (format[j] != '\0' && std::strchr("-+ #0'", format[j]) != nullptr)
+      ++j;
+    bool asterisk = false;
+    if (format[j] == '*') {
+      asterisk = true;
+      ++j;
+    }
+    while (is_digit(format[j]))
+      ++j;
+    if (format[j] == '.') {
+      ++j;
+      if (format[j] == '*') {
+        asterisk = true;
+        ++j;
+      }
+      while (is_digit(format[j]))
+        ++j;
+    }
+    modifier m = modifier::none;
+    switch (format[j]) {
+    case 'h': m = format[j + 1] == 'h' ? modifier::hh : modifier::h; break;
+    case 'l': m = format[j + 1] == 'l' ? modifier::ll : modifier::l; break;
+    case 'j': m = modifier::j; break;
+    case 'z': m = modifier::z; break;
+    case 't': m = modifier::t; break;
+    case 'L': m = modifier::L; break;
+    default: break;
+    }
+    j += (m == modifier::hh || m == modifier::ll) ? 2 : (m == modifier::none ? 0 : 1);
+    if (format[j] == '\0') { // cut off by the end of the format
+      p.end = length;
+      p.literal = true;
+      return p;
+    }
+    p.end = j + 1;
+    if (literal_only || asterisk) {
+      p.literal = true;
+      p.stops_arguments = asterisk;
+    } else if (!argument_of(format[j], m, p.takes)) {
+      p.literal = true;
+    }
+    return p;
+  }
+  piece text_only;
+  text_only.end = length;
+  return text_only;
+}
+
+} // namespace
+} // namespace ocrutil
+
+using namespace ocrutil;
+
+// Each piece is a format made at run time; its argument is checked above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+extern "C" int OCR_fprintf(FILE *stream, const char *format, ...) noexcept {
+  const std::size_t length = std::strlen(format);
+  if (length > static_cast<std::size_t>(INT_MAX - scratch_extra_bytes))
+    return -1;
+  const int scratch_bytes = static_cast<int>(length) + scratch_extra_bytes;
+  auto *scratch = static_cast<char *>(OCR_malloc(scratch_bytes));
+  if (scratch == nullptr)
+    return -1;
+
+  std::va_list args;
+  va_start(args, format);
+  int result = 0;
+  bool literal_only = false;
+  for (std::size_t start = 0; start < length;) {
+    const piece p = next_piece(format, start, length, literal_only);
+    std::memset(scratch, 0, static_cast<std::size_t>(scratch_bytes));
+    char *to = scratch;
+    for (std::size_t i = start; i < p.end; ++i) {
+      if (p.literal && i == p.percent)
+        *to++ = '%'; // "%%" prints the specification's own percent sign
+      *to++ = format[i];
+    }
+    literal_only = literal_only || p.stops_arguments;
+    switch (p.literal ? argument::none : p.takes) {
+    case argument::none: result = std::fprintf(stream, scratch); break;
+    case argument::int_: result = std::fprintf(stream, scratch, va_arg(args, int)); break;
+    case argument::long_: result = std::fprintf(stream, scratch, va_arg(args, long)); break;
+    case argument::long_long:
+      result = std::fprintf(stream, scratch, va_arg(args, long long));
+      break;
+    case argument::intmax:
+      result = std::fprintf(stream, scratch, va_arg(args, std::intmax_t));
+      break;
+    case argument::size: result = std::fprintf(stream, scratch, va_arg(args, std::size_t)); break;
+    case argument::ptrdiff:
+      result = std::fprintf(stream, scratch, va_arg(args, std::ptrdiff_t));
+      break;
+    case argument::wide_char:
+      result = std::fprintf(stream, scratch, va_arg(args, promoted_wint));
+      break;
+    case argument::double_: result = std::fprintf(stream, scratch, va_arg(args, double)); break;
+    case argument::long_double:
+      result = std::fprintf(stream, scratch, va_arg(args, long double));
+      break;
+    case argument::pointer: result = std::fprintf(stream, scratch, va_arg(args, void *)); break;
+    }
+    start = p.end;
+  }
+  va_end(args);
+  OCR_free(scratch);
+  return result;
+}
+
+#pragma GCC diagnostic pop
