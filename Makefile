@@ -2,7 +2,7 @@
 #
 #   make test    build and run the native test suite (build/)
 #   make check   the whole matrix: native Release, ASan+UBSan, i686 Linux,
-#                and the Windows DLL under Wine when its leg is present
+#                and the Windows DLL with its tests under Wine
 #   make bench   build and run the benchmarks (build-bench/)
 #   make demo    the command-line demo, once it exists
 #   make format  clang-format every source file
@@ -35,7 +35,7 @@ deps:
 test: deps-native
 	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-check: deps check-native check-asan check-i686 $(if $(wildcard cmake/mingw-i686.cmake),check-windows)
+check: deps check-native check-asan check-i686 check-windows
 
 check-native:
 	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
@@ -46,8 +46,11 @@ check-asan:
 check-i686:
 	$(call leg,build-i686,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake)
 
+# Cross-built with MinGW-w64; CTest runs every program under Wine in a
+# prefix of build-mingw/ (warmed and stopped by the wine_start/wine_stop
+# fixtures, so a plain `ctest` there does the same).
 check-windows:
-	bash scripts/wine-ctest.sh build-mingw
+	$(call leg,build-mingw,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
 
 bench: deps-native
 	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF

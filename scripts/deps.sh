@@ -14,7 +14,8 @@ want="${1:-all}"
 
 native=(g++ cmake ninja-build make googletest libgtest-dev libbenchmark-dev clang-format)
 i686=(g++-multilib)
-windows=(g++-mingw-w64-i686 wine wine32:i386)
+# The posix thread model of MinGW-w64 (GoogleTest needs std::mutex).
+windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
 tables=(opencc libopencc-data python3)
 
 pkgs=("${native[@]}")

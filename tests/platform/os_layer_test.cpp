@@ -1,0 +1,222 @@
+// The OS layer behind os.hpp, held to one contract on every target: the
+// Win32 layer and the POSIX stand-in must give callers the same blocks,
+// the same failure seam and the same query rules.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/os.hpp"
+
+namespace ocrutil::test {
+namespace {
+
+bool all_zero(const void *p, std::size_t n) {
+  const auto *bytes = static_cast<const unsigned char *>(p);
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != 0)
+      return false;
+  return true;
+}
+
+class OsLayer : public ::testing::Test {
+protected:
+  void SetUp() override { live_before_ = os::testing::live_blocks(); }
+  void TearDown() override {
+    os::testing::fail_allocation(0);
+    EXPECT_EQ(os::testing::live_blocks(), live_before_) << "a platform block leaked";
+  }
+
+private:
+  long live_before_ = 0;
+};
+
+TEST_F(OsLayer, GlobalBlockIsFoundAgainFromItsAddress) {
+  for (std::size_t bytes :
+       {std::size_t{1}, std::size_t{4}, std::size_t{32772}, std::size_t{1} << 20}) {
+    os::mem_handle handle = os::global_alloc(bytes);
+    ASSERT_NE(handle, nullptr) << bytes;
+    void *address = os::global_lock(handle);
+    ASSERT_NE(address, nullptr) << bytes;
+    EXPECT_TRUE(all_zero(address, bytes)) << bytes;
+    std::memset(address, 0x77, bytes);
+    EXPECT_EQ(os::global_handle(address), handle) << bytes;
+    os::global_unlock(handle);
+    os::global_free(handle);
+  }
+}
+
+TEST_F(OsLayer, LockedBlockKeepsItsAddress) {
+  // Bank chunks are locked once and addressed for the bank's life, while
+  // other blocks come and go.
+  os::mem_handle chunk = os::global_alloc(32772);
+  auto *address = static_cast<unsigned char *>(os::global_lock(chunk));
+  ASSERT_NE(address, nullptr);
+  address[32771] = 0x5A;
+  std::vector<os::mem_handle> others;
+  for (int i = 0; i < 64; ++i)
+    others.push_back(os::global_alloc(static_cast<std::size_t>(100 + i * 977)));
+  for (os::mem_handle other : others)
+    os::global_free(other);
+  EXPECT_EQ(os::global_lock(chunk), address);
+  os::global_unlock(chunk);
+  EXPECT_EQ(address[32771], 0x5A);
+  os::global_unlock(chunk);
+  os::global_free(chunk);
+}
+
+TEST_F(OsLayer, EmptyGlobalBlockStillHasAnAddress) {
+  // A zero-byte request is a real block on both layers, so a caller that
+  // allocates "4 bytes per chunk" for no chunks gets the same answer.
+  os::mem_handle handle = os::global_alloc(0);
+  ASSERT_NE(handle, nullptr);
+  void *address = os::global_lock(handle);
+  EXPECT_NE(address, nullptr);
+  os::global_unlock(handle);
+  os::global_free(handle);
+}
+
+TEST_F(OsLayer, ResizeKeepsContentAndZeroFillsGrowth) {
+  os::mem_handle handle = os::global_alloc(16);
+  auto *p = static_cast<unsigned char *>(os::global_lock(handle));
+  std::memset(p, 0xAB, 16);
+  os::global_unlock(handle);
+  // Grow, shrink, grow again: bytes given up by the shrink must come back
+  // as zeros, not as what was there before.
+  const struct {
+    std::size_t bytes;
+    std::size_t kept; // leading bytes that still hold 0xAB
+  } steps[] = {{100000, 16}, {8, 8}, {4096, 8}};
+  for (const auto &step : steps) {
+    handle = os::global_realloc(handle, step.bytes);
+    ASSERT_NE(handle, nullptr) << step.bytes;
+    p = static_cast<unsigned char *>(os::global_lock(handle));
+    ASSERT_NE(p, nullptr);
+    for (std::size_t i = 0; i < step.kept; ++i)
+      ASSERT_EQ(p[i], 0xAB) << step.bytes << " byte " << i;
+    EXPECT_TRUE(all_zero(p + step.kept, step.bytes - step.kept)) << step.bytes;
+    // Fill the tail so that the next shrink has stale bytes to leave.
+    std::memset(p + step.kept, 0xCD, step.bytes - step.kept);
+    EXPECT_EQ(os::global_handle(p), handle);
+    os::global_unlock(handle);
+  }
+  os::global_free(handle);
+}
+
+TEST_F(OsLayer, ResizeOfNoBlockMakesOne) {
+  os::mem_handle handle = os::global_realloc(nullptr, 64);
+  ASSERT_NE(handle, nullptr);
+  void *p = os::global_lock(handle);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(all_zero(p, 64));
+  os::global_unlock(handle);
+  os::global_free(handle);
+}
+
+TEST_F(OsLayer, ScratchIsZeroFilled) {
+  for (std::size_t bytes : {std::size_t{0}, std::size_t{400}, std::size_t{800}}) {
+    void *block = os::scratch_alloc(bytes);
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_TRUE(all_zero(block, bytes));
+    std::memset(block, 0xEE, bytes);
+    os::scratch_free(block);
+  }
+  os::scratch_free(nullptr); // harmless
+  os::global_free(nullptr);  // harmless
+}
+
+TEST_F(OsLayer, FailureSeamCoversEveryAllocatingCall) {
+  // Each allocating call, made to fail as the next platform allocation:
+  // null comes back, nothing is counted live, and a failed resize leaves
+  // the old block as it was.
+  os::mem_handle kept = os::global_alloc(8);
+  std::memcpy(os::global_lock(kept), "content", 8);
+  os::global_unlock(kept);
+  const long live = os::testing::live_blocks();
+
+  os::testing::fail_allocation(1);
+  EXPECT_EQ(os::global_alloc(10), nullptr);
+  os::testing::fail_allocation(1);
+  EXPECT_EQ(os::scratch_alloc(10), nullptr);
+  os::testing::fail_allocation(1);
+  EXPECT_EQ(os::global_realloc(nullptr, 10), nullptr);
+  os::testing::fail_allocation(1);
+  EXPECT_EQ(os::global_realloc(kept, 100000), nullptr);
+  EXPECT_EQ(os::testing::live_blocks(), live);
+  EXPECT_STREQ(static_cast<const char *>(os::global_lock(kept)), "content");
+  os::global_unlock(kept);
+
+  // The third allocation from now fails, and with and_after every later
+  // one: two succeed, then nothing.
+  os::testing::fail_allocation(3, true);
+  os::mem_handle first = os::global_alloc(4);
+  void *second = os::scratch_alloc(4);
+  EXPECT_NE(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(os::global_alloc(4), nullptr);
+  EXPECT_EQ(os::scratch_alloc(4), nullptr);
+  EXPECT_EQ(os::global_realloc(kept, 16), nullptr);
+  EXPECT_EQ(os::testing::live_blocks(), live + 2);
+  os::testing::fail_allocation(0);
+  os::global_free(first);
+  os::scratch_free(second);
+  os::global_free(kept);
+}
+
+TEST_F(OsLayer, TempPathFollowsTheGetTempPathRules) {
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  const std::uint32_t needed = os::temp_path(0, nullptr);
+  ASSERT_GT(needed, 1u); // at least one character and the zero
+  std::vector<char> buffer(needed + 8, '#');
+  const std::uint32_t length = needed - 1;
+
+  // Room for the path and its zero: the length, without the zero.
+  EXPECT_EQ(os::temp_path(needed, buffer.data()), length);
+  const std::string path(buffer.data());
+  EXPECT_EQ(path.size(), length);
+  EXPECT_EQ(path.back(), separator);
+  EXPECT_EQ(buffer[needed], '#'); // nothing past the zero
+
+  // One byte short (no room for the zero), or no room at all: the size
+  // needed, zero included.
+  for (std::uint32_t short_length : {length, std::uint32_t{1}, std::uint32_t{0}})
+    EXPECT_EQ(os::temp_path(short_length, buffer.data()), needed) << short_length;
+
+  // A larger buffer changes nothing.
+  EXPECT_EQ(os::temp_path(needed + 8, buffer.data()), length);
+  EXPECT_EQ(std::string(buffer.data()), path);
+}
+
+TEST_F(OsLayer, DiskSpaceOfTheSystemDrive) {
+  // Drive C: exists on Windows and under Wine; the POSIX stand-in answers
+  // every letter with the volume of the current directory.
+  for (char drive : {'C', 'c'}) {
+    os::disk_space space;
+    ASSERT_TRUE(os::free_disk_space(drive, space)) << drive;
+    EXPECT_GT(space.sectors_per_cluster, 0u);
+    EXPECT_GT(space.bytes_per_sector, 0u);
+    EXPECT_GT(space.total_clusters, 0u);
+    EXPECT_LE(space.free_clusters, space.total_clusters);
+  }
+}
+
+TEST_F(OsLayer, ProcessorQueries) {
+#if defined(__i386__) || defined(__x86_64__)
+  // Every x86 processor a 32-bit Windows program runs on is reported as
+  // the Pentium class, and every one of them has MMX (bit 23).
+  EXPECT_EQ(os::processor_type(), 586u);
+  EXPECT_NE(os::cpuid_features_edx() & (1u << 23), 0u);
+#else
+  EXPECT_EQ(os::cpuid_features_edx(), 0u);
+#endif
+}
+
+} // namespace
+} // namespace ocrutil::test
