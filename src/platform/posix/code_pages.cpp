@@ -1,0 +1,194 @@
+// code_pages.cpp - POSIX stand-in for the Windows code pages 950, 936, 932
+// and 949: single characters to and from UTF-16 with glibc's iconv.
+//
+//   multibyte_to_wide  as MultiByteToWideChar(MB_PRECOMPOSED)
+//   wide_to_multibyte  as WideCharToMultiByte(WC_COMPOSITECHECK), no
+//                      default character of the caller's
+//
+// Method: the first call for a code page converts every single byte, every
+// lead/trail pair and every UTF-16 unit once through iconv and keeps the
+// results in two 64 Ki-entry tables, so each later call is a look-up with
+// no iconv_open and no allocation.  The tables depend on the code page
+// alone, never on the library's code setting.
+//
+// The lead bytes are those of the Windows code pages; a lead byte takes the
+// next byte with it, whether or not the pair is a character.  What the code
+// page cannot decode gives its default character (U+30FB for 932, U+003F
+// for the others); a unit it cannot encode gives '?'.  glibc and Windows
+// agree on every character the four code pages map; Windows' best-fit
+// encodings and its user-defined (private use) areas are not reproduced.
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/os.hpp"
+
+namespace ocrutil::os {
+namespace {
+
+// Table value for a code or unit that does not convert (U+FFFF is not a
+// character, and no code of these code pages has 0xFF as its trail byte).
+constexpr std::uint16_t no_value = 0xFFFF;
+constexpr std::uint16_t question_mark = 0x3F;
+
+struct code_page_info {
+  unsigned number;
+  const char *iconv_name;
+  std::uint16_t default_unit; // what an undecodable byte string gives
+  unsigned char lead_low, lead_high;     // lead byte range
+  unsigned char lead_low2, lead_high2;   // second range (932), else empty
+};
+
+constexpr std::array<code_page_info, 4> code_pages{{
+    {950, "CP950", 0x003F, 0x81, 0xFE, 1, 0},
+    {936, "CP936", 0x003F, 0x81, 0xFE, 1, 0},
+    {932, "CP932", 0x30FB, 0x81, 0x9F, 0xE0, 0xFC},
+    {949, "CP949", 0x003F, 0x81, 0xFE, 1, 0},
+}};
+
+bool is_lead(const code_page_info &cp, unsigned char b) noexcept {
+  return (b >= cp.lead_low && b <= cp.lead_high) || (b >= cp.lead_low2 && b <= cp.lead_high2);
+}
+
+struct tables {
+  bool built = false;
+  // Index: a single byte b at b, a lead/trail pair at lead * 256 + trail.
+  std::array<std::uint16_t, 65536> to_unit;
+  // Index: the unit; value: the byte (below 0x100) or the pair.
+  std::array<std::uint16_t, 65536> to_code;
+};
+
+std::array<tables, code_pages.size()> cache;
+
+// One character through an open descriptor: true when all the input was
+// consumed and produced exactly `want` output bytes.
+bool convert(iconv_t cd, const char *in, std::size_t in_length, char *out, std::size_t want,
+             std::size_t &produced) noexcept {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset any shift state
+  char *in_ptr = const_cast<char *>(in);
+  char buffer[16];
+  char *out_ptr = buffer;
+  std::size_t in_left = in_length, out_left = sizeof buffer;
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
+      in_left != 0)
+    return false;
+  produced = sizeof buffer - out_left;
+  if (produced == 0 || produced > want)
+    return false;
+  std::memcpy(out, buffer, produced);
+  return true;
+}
+
+void build(const code_page_info &cp, tables &t) noexcept {
+  t.to_unit.fill(no_value);
+  t.to_code.fill(no_value);
+  iconv_t decode = iconv_open("UTF-16LE", cp.iconv_name);
+  iconv_t encode = iconv_open(cp.iconv_name, "UTF-16LE");
+  if (decode != reinterpret_cast<iconv_t>(-1)) {
+    auto store = [&](const char *in, std::size_t n, std::size_t index) {
+      char out[2];
+      std::size_t produced = 0;
+      if (convert(decode, in, n, out, 2, produced) && produced == 2)
+        t.to_unit[index] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) |
+                                                      static_cast<unsigned char>(out[1]) << 8);
+    };
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      if (is_lead(cp, byte)) {
+        for (unsigned trail = 0; trail < 256; ++trail) {
+          const char pair[2] = {static_cast<char>(b), static_cast<char>(trail)};
+          store(pair, 2, b << 8 | trail);
+        }
+      } else {
+        const char single = static_cast<char>(b);
+        store(&single, 1, b);
+      }
+    }
+    iconv_close(decode);
+  }
+  if (encode != reinterpret_cast<iconv_t>(-1)) {
+    for (unsigned unit = 0; unit < 65536; ++unit) {
+      if (unit >= 0xD800 && unit <= 0xDFFF)
+        continue; // a lone surrogate is no character
+      const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+      char out[2];
+      std::size_t produced = 0;
+      if (!convert(encode, in, 2, out, 2, produced))
+        continue;
+      t.to_code[unit] =
+          produced == 1 ? static_cast<unsigned char>(out[0])
+                        : static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                     static_cast<unsigned char>(out[1]));
+    }
+    iconv_close(encode);
+  }
+  t.built = true;
+}
+
+// The code page's info and built tables, or null for another code page.
+const tables *tables_for(unsigned code_page, const code_page_info *&info) noexcept {
+  for (std::size_t i = 0; i < code_pages.size(); ++i) {
+    if (code_pages[i].number != code_page)
+      continue;
+    if (!cache[i].built)
+      build(code_pages[i], cache[i]);
+    info = &code_pages[i];
+    return &cache[i];
+  }
+  return nullptr;
+}
+
+} // namespace
+
+int multibyte_to_wide(unsigned code_page, const char *bytes, int length, std::uint16_t *units,
+                      int capacity) noexcept {
+  if (bytes == nullptr || length <= 0 || units == nullptr || capacity <= 0)
+    return 0;
+  const code_page_info *cp = nullptr;
+  const tables *t = tables_for(code_page, cp);
+  if (t == nullptr)
+    return 0;
+  int produced = 0;
+  for (int i = 0; i < length;) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::uint16_t unit;
+    if (is_lead(*cp, b)) {
+      // A lead byte with its trail byte, or alone at the end.
+      unit = i + 1 < length ? t->to_unit[b << 8 | static_cast<unsigned char>(bytes[i + 1])]
+                            : no_value;
+      i += 2;
+    } else {
+      unit = t->to_unit[b];
+      i += 1;
+    }
+    if (produced == capacity)
+      return 0; // the buffer is too small, as Windows reports it
+    units[produced++] = unit == no_value ? cp->default_unit : unit;
+  }
+  return produced;
+}
+
+int wide_to_multibyte(unsigned code_page, std::uint16_t unit, char *bytes, int capacity) noexcept {
+  if (bytes == nullptr || capacity <= 0)
+    return 0;
+  const code_page_info *cp = nullptr;
+  const tables *t = tables_for(code_page, cp);
+  if (t == nullptr)
+    return 0;
+  const std::uint16_t code = t->to_code[unit] == no_value ? question_mark : t->to_code[unit];
+  if (code < 0x100) {
+    bytes[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (capacity < 2)
+    return 0;
+  bytes[0] = static_cast<char>(code >> 8);
+  bytes[1] = static_cast<char>(code & 0xFF);
+  return 2;
+}
+
+} // namespace ocrutil::os
