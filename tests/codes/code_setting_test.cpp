@@ -38,6 +38,8 @@ TEST(CodeSetting, StoresTheLowByteOfEachArgumentUnchecked) {
     for (int code_type = 0; code_type < 256; code_type += 17) {
       ASSERT_EQ(SetCodeParameter(text_code | 0x7A00, code_type - 0x300), 1);
       ASSERT_EQ(setting(), std::make_pair(text_code, code_type));
+      ASSERT_EQ(SetCodeParameter(text_code - 0x100, code_type + 0x500), 1);
+      ASSERT_EQ(setting(), std::make_pair(text_code, code_type));
     }
 }
 

@@ -156,20 +156,27 @@ TEST(EncodingMaps, NamedCases) {
     int index;
   };
   const named code_to_class[] = {
-      {BIG5_to_index, 0x0000, 0},     {BIG5_to_index, 0x0041, -65},   {BIG5_to_index, 0xA440, 1},
-      {BIG5_to_index, 0xC67E, 5401},  {BIG5_to_index, 0xC940, 5402},  {BIG5_to_index, 0xF9D5, 13053},
-      {BIG5_to_index, 0xA140, 19312}, {BIG5_to_index, 0xA3FE, 19782}, {BIG5_to_index, 0x8140, 14288},
-      {BIG5_to_index, 0xC6A1, 13880}, {BIG5_to_index, 0xC8FE, 14287}, {BIG5_to_index, 0xFC46, 13096},
-      {BIG5_to_index, 0xA17F, 0},     {BIG5_to_index, 0xFF40, 0},     {BIG5_to_index, 0xFEE9, 13589},
-      {GB_to_index, 0xB0A1, 1},       {GB_to_index, 0xD7F9, 3755},    {GB_to_index, 0xD7FA, 8174},
-      {GB_to_index, 0xD8A1, 3756},    {GB_to_index, 0xA1A1, 6764},    {GB_to_index, 0xAFFE, 8173},
-      {GB_to_index, 0xF8A1, 0},       {SJIS_to_index, 0x889F, 281},   {SJIS_to_index, 0x9872, 3245},
-      {SJIS_to_index, 0x9873, 0},     {SJIS_to_index, 0x989F, 3246},  {SJIS_to_index, 0x9FFC, 4655},
-      {SJIS_to_index, 0xE040, 4656},  {SJIS_to_index, 0xEA9E, 6629},  {SJIS_to_index, 0xEA9F, 0},
-      {SJIS_to_index, 0xA0A0, 0},     {SJIS_to_index, 0x8140, 6630},  {SJIS_to_index, 0x82A0, 6913},
-      {SJIS_to_index, 0x817F, 0},     {KSC_to_index, 0xA1A1, 1},      {KSC_to_index, 0xB0A1, 1411},
-      {KSC_to_index, 0xFDFE, 8742},   {KSC_to_index, 0x8141, 8743},   {KSC_to_index, 0xA0FE, 14822},
-      {KSC_to_index, 0xA141, 14823},  {KSC_to_index, 0xC6A0, 18470},  {KSC_to_index, 0xC6A1, 3479},
+      {BIG5_to_index, 0x0000, 0},     {BIG5_to_index, 0x0041, -65},
+      {BIG5_to_index, 0xA440, 1},     {BIG5_to_index, 0xC67E, 5401},
+      {BIG5_to_index, 0xC940, 5402},  {BIG5_to_index, 0xF9D5, 13053},
+      {BIG5_to_index, 0xA140, 19312}, {BIG5_to_index, 0xA3FE, 19782},
+      {BIG5_to_index, 0x8140, 14288}, {BIG5_to_index, 0xC6A1, 13880},
+      {BIG5_to_index, 0xC8FE, 14287}, {BIG5_to_index, 0xFC46, 13096},
+      {BIG5_to_index, 0xA17F, 0},     {BIG5_to_index, 0xFF40, 0},
+      {BIG5_to_index, 0xFEE9, 13589}, {GB_to_index, 0xB0A1, 1},
+      {GB_to_index, 0xD7F9, 3755},    {GB_to_index, 0xD7FA, 8174},
+      {GB_to_index, 0xD8A1, 3756},    {GB_to_index, 0xA1A1, 6764},
+      {GB_to_index, 0xAFFE, 8173},    {GB_to_index, 0xF8A1, 0},
+      {SJIS_to_index, 0x889F, 281},   {SJIS_to_index, 0x9872, 3245},
+      {SJIS_to_index, 0x9873, 0},     {SJIS_to_index, 0x989F, 3246},
+      {SJIS_to_index, 0x9FFC, 4655},  {SJIS_to_index, 0xE040, 4656},
+      {SJIS_to_index, 0xEA9E, 6629},  {SJIS_to_index, 0xEA9F, 0},
+      {SJIS_to_index, 0xA0A0, 0},     {SJIS_to_index, 0x8140, 6630},
+      {SJIS_to_index, 0x82A0, 6913},  {SJIS_to_index, 0x817F, 0},
+      {KSC_to_index, 0xA1A1, 1},      {KSC_to_index, 0xB0A1, 1411},
+      {KSC_to_index, 0xFDFE, 8742},   {KSC_to_index, 0x8141, 8743},
+      {KSC_to_index, 0xA0FE, 14822},  {KSC_to_index, 0xA141, 14823},
+      {KSC_to_index, 0xC6A0, 18470},  {KSC_to_index, 0xC6A1, 3479},
       {KSC_to_index, 0xFE41, 0},
   };
   for (const named &c : code_to_class)
@@ -181,13 +188,17 @@ TEST(EncodingMaps, NamedCases) {
     int code;
   };
   const named_back class_to_code[] = {
-      {Index_to_BIG5, 13081, 0},     {Index_to_BIG5, 13880, 0},     {Index_to_BIG5, 13096, 0xFC46},
-      {Index_to_BIG5, 13881, 0xC6A2}, {Index_to_BIG5, 19783, 0x20},  {Index_to_BIG5, -65, 0x41},
-      {Index_to_BIG5, -300, 0x20},   {Index_to_BIG5, 0, 0x20},      {Index_to_BIG5, -1, 0xA143},
-      {Index_to_BIG5, 13589, 0xFEE9}, {Index_to_BIG5, 13590, 0xFEE9}, {Index_to_GB, 8179, 0x20},
-      {Index_to_SJIS, 8040, 0x20},   {Index_to_SJIS, 111, 0x20},    {Index_to_SJIS, 280, 0x8396},
-      {Index_to_KSC, 18471, 0x20},    {Index_to_SJIS, -6, 0x81A0},   {Index_to_SJIS, -25, 0x818B},
-      {Index_to_GB, -8, 0xA1A4},     {Index_to_KSC, -24, 0xA3AE},   {Index_to_GB, -31, 0xA1F8},
+      {Index_to_BIG5, 13081, 0},      {Index_to_BIG5, 13880, 0},
+      {Index_to_BIG5, 13096, 0xFC46}, {Index_to_BIG5, 13881, 0xC6A2},
+      {Index_to_BIG5, 19783, 0x20},   {Index_to_BIG5, -65, 0x41},
+      {Index_to_BIG5, -300, 0x20},    {Index_to_BIG5, 0, 0x20},
+      {Index_to_BIG5, -1, 0xA143},    {Index_to_BIG5, 13589, 0xFEE9},
+      {Index_to_BIG5, 13590, 0xFEE9}, {Index_to_GB, 8179, 0x20},
+      {Index_to_SJIS, 8040, 0x20},    {Index_to_SJIS, 111, 0x20},
+      {Index_to_SJIS, 280, 0x8396},   {Index_to_KSC, 18471, 0x20},
+      {Index_to_SJIS, -6, 0x81A0},    {Index_to_SJIS, -25, 0x818B},
+      {Index_to_GB, -8, 0xA1A4},      {Index_to_KSC, -24, 0xA3AE},
+      {Index_to_GB, -31, 0xA1F8},
   };
   for (const named_back &c : class_to_code)
     EXPECT_EQ(c.to_code(c.index), c.code) << c.index;

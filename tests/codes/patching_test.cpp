@@ -53,6 +53,8 @@ TEST(IndexPatch, EncodingNumberIsItsLow16Bits) {
     EXPECT_EQ(IndexPatch(0x10002, index), IndexPatch(2, index)) << index;
     EXPECT_EQ(IndexPatch(0x7FFF0000, index), IndexPatch(0, index)) << index;
     EXPECT_EQ(IndexPatch(0xFFFF, index), index) << index;
+    EXPECT_EQ(IndexPatch(0x102, index), index) << index; // not encoding 2
+    EXPECT_EQ(IndexReversePatch(0x102, IndexPatch(2, index)), IndexPatch(2, index)) << index;
     EXPECT_EQ(IndexPatch(-1, index), index) << index; // low bits 0xFFFF
     EXPECT_EQ(IndexReversePatch(0x10002, IndexPatch(2, index)),
               IndexReversePatch(2, IndexPatch(2, index)));
@@ -81,11 +83,11 @@ TEST(IndexPatch, SymbolsSharingACode) {
 // symbol classes (Shift-JIS).
 TEST(IndexPatch, CompactClassesThatRepeatACode) {
   const std::pair<int, int> same_code[] = {
-      {1, -2},    {2, -5},    {3, -4},    {12, -21},  {13, -22},  {18, -26},  {19, -27},
-      {20, -11},  {21, -12},  {90, -10},  {91, -28},  {92, -29},  {93, -30}, {94, -31}, {95, 22},  {96, 23},
-      {97, 22},   {98, 23},   {99, 11},   {100, 11}, {101, 12}, {101, -21}, {102, 13},
-      {102, -22}, {103, 20},  {103, -11}, {104, 21}, {104, -12}, {105, 20}, {106, 21},
-      {107, 7},   {108, 8},   {109, 34},  {110, 45},
+      {1, -2},    {2, -5},   {3, -4},    {12, -21}, {13, -22},  {18, -26}, {19, -27},
+      {20, -11},  {21, -12}, {90, -10},  {91, -28}, {92, -29},  {93, -30}, {94, -31},
+      {95, 22},   {96, 23},  {97, 22},   {98, 23},  {99, 11},   {100, 11}, {101, 12},
+      {101, -21}, {102, 13}, {102, -22}, {103, 20}, {103, -11}, {104, 21}, {104, -12},
+      {105, 20},  {106, 21}, {107, 7},   {108, 8},  {109, 34},  {110, 45},
   };
   for (const auto &[compact, other] : same_code)
     EXPECT_EQ(IndexPatch(2, compact), IndexPatch(2, other)) << compact << ' ' << other;
@@ -188,7 +190,7 @@ std::map<int, int> expected_reverse(int e) {
     listed.emplace(IndexPatch(e, symbol), result);
   }
   if (e == 2) {
-    listed.emplace(SJIS_to_index(0x814B), -25); // not the degree sign 0x818B
+    listed.emplace(SJIS_to_index(0x814B), -25);           // not the degree sign 0x818B
     for (int compact : {97, 98, 100, 107, 108, 109, 110}) // 【 】 ～ 仝 々 ￥ 〒
       listed.emplace(IndexPatch(2, compact), compact);
   }
@@ -217,8 +219,8 @@ TEST(IndexReversePatch, EveryClassUnderEveryEncodingNumber) {
       const int got = IndexReversePatch(e, index);
       produced += got != index;
       if (got != expected && ++wrong <= 10)
-        ADD_FAILURE() << "encoding " << e << ", class " << index << ": got " << got
-                      << ", expected " << expected;
+        ADD_FAILURE() << "encoding " << e << ", class " << index << ": got " << got << ", expected "
+                      << expected;
     }
     EXPECT_EQ(wrong, 0) << "encoding " << e;
     if (e >= 4) {
@@ -244,16 +246,16 @@ TEST(IsKanjiChar, ReadsTheFirstCandidateOfDoubleByteCharacters) {
     int kanji;
   };
   const named cases[] = {
-      {0, 1, 1, 1},        // 一, a BIG5 character
-      {0, 19315, 1, 0},    // 。 reverse-patches to -1
-      {0, 19312, 1, 1},    // a BIG5 symbol the table does not list counts
-      {0, -65, 1, 0},      // A single byte
-      {2, 6912, 281, 0},   // a kana reverse-patches to 112
-      {2, 281, 281, 1},    // the first kanji
-      {2, 112, 281, 0},    // a compact class
-      {3, 1410, 1411, 0},  // below the Hangul
-      {3, 1411, 1411, 1},  // the first Hangul syllable
-      {255, 19315, 1, 1},  // code type 255 arrives as -1: no reverse patching
+      {0, 1, 1, 1},       // 一, a BIG5 character
+      {0, 19315, 1, 0},   // 。 reverse-patches to -1
+      {0, 19312, 1, 1},   // a BIG5 symbol the table does not list counts
+      {0, -65, 1, 0},     // A single byte
+      {2, 6912, 281, 0},  // a kana reverse-patches to 112
+      {2, 281, 281, 1},   // the first kanji
+      {2, 112, 281, 0},   // a compact class
+      {3, 1410, 1411, 0}, // below the Hangul
+      {3, 1411, 1411, 1}, // the first Hangul syllable
+      {255, 19315, 1, 1}, // code type 255 arrives as -1: no reverse patching
       {255, 0, 1, 0},
   };
   for (const named &c : cases) {
