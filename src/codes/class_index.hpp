@@ -192,7 +192,8 @@ constexpr hong_kong_index build_hong_kong_index() {
       continue;
     const unsigned bit = static_cast<unsigned>(cell - 1);
     const std::uint64_t below = index.present[bit / 64] & ((std::uint64_t{1} << (bit % 64)) - 1);
-    std::uint16_t &slot = index.position[index.rank[bit / 64] + static_cast<unsigned>(std::popcount(below))];
+    std::uint16_t &slot =
+        index.position[index.rank[bit / 64] + static_cast<unsigned>(std::popcount(below))];
     if (slot == unset)
       slot = static_cast<std::uint16_t>(p);
   }
@@ -378,8 +379,9 @@ constexpr int index_patch(int type, int index) noexcept {
   if (encoding >= encoding_count)
     return index;
   if (index <= -1 && index >= -symbol_class_count)
-    return code_to_index(encoding, symbol_code_table[static_cast<unsigned>(-index - 1)]
-                                                    [static_cast<unsigned>(encoding)]);
+    return code_to_index(
+        encoding,
+        symbol_code_table[static_cast<unsigned>(-index - 1)][static_cast<unsigned>(encoding)]);
   if (encoding == encoding_sjis)
     if (const std::uint16_t code = compact_class_code(index); code != 0)
       return sjis_to_index(code);

@@ -40,7 +40,8 @@ extern "C" int SetCodeParameter(int text_code, int code_type) noexcept {
   return 1;
 }
 
-extern "C" int GetCodeParameter(unsigned char *text_code_out, unsigned char *code_type_out) noexcept {
+extern "C" int GetCodeParameter(unsigned char *text_code_out,
+                                unsigned char *code_type_out) noexcept {
   if (text_code_out != nullptr)
     *text_code_out = text_code_setting;
   if (code_type_out != nullptr)

@@ -115,11 +115,13 @@ static_assert(patch_facts::every_symbol_is_double_byte());
 // repeats -30 and KSC -24 repeats -8.
 static_assert(patch_facts::repeats(0) == patch_facts::repeat_list{});
 static_assert(patch_facts::repeats(1) ==
-              patch_facts::repeat_list{{{-11, -17}, {-12, -18}, {-13, -19}, {-14, -20}, {-30, -31}}});
+              patch_facts::repeat_list{
+                  {{-11, -17}, {-12, -18}, {-13, -19}, {-14, -20}, {-30, -31}}});
 static_assert(patch_facts::repeats(2) ==
               patch_facts::repeat_list{{{-11, -17}, {-12, -18}, {-13, -19}, {-14, -20}}});
 static_assert(patch_facts::repeats(3) ==
-              patch_facts::repeat_list{{{-11, -17}, {-12, -18}, {-13, -19}, {-14, -20}, {-8, -24}}});
+              patch_facts::repeat_list{
+                  {{-11, -17}, {-12, -18}, {-13, -19}, {-14, -20}, {-8, -24}}});
 
 // ---- Compact classes (Shift-JIS) ---------------------------------------------
 //

@@ -43,7 +43,8 @@ constexpr bool patched_classes_are_layout_classes() {
         return false;
     }
   for (int index = 1; index <= compact_last_class; ++index)
-    if (compact_class_code(index) != 0 && index_patch(encoding_sjis, index) < sjis_first_layout_class)
+    if (compact_class_code(index) != 0 &&
+        index_patch(encoding_sjis, index) < sjis_first_layout_class)
       return false;
   return true;
 }
