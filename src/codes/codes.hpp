@@ -5,11 +5,15 @@
 //
 //   current_text_code, current_code_type   the code setting in force
 //   is_kanji_char                          is a character an ideograph
+//   wide_to_code, code_to_wide             one UTF-16 unit <-> a code of
+//                                          the code type's code page
 //
 // The code setting is read afresh on every call; nothing derived from it
 // may be cached, because the engine may change it between any two calls.
 
 #pragma once
+
+#include <cstdint>
 
 #include "ocrutil/types.h"
 
@@ -37,5 +41,14 @@ unsigned char current_code_type() noexcept;
 // layout (281 Shift-JIS, 1411 KSC, 1 otherwise) so that symbols, kana and
 // the symbol classes do not count.  `node` must be a valid node.
 int is_kanji_char(const CHAR_NODE *node, int min_class, signed char code_type) noexcept;
+
+// The code of one UTF-16 unit in the code page of `code_type` (950, 936,
+// 932, 949 for 0 to 3): the byte, or lead * 256 + trail; the code page's
+// default character for a unit it cannot hold; 0 for any other code type.
+std::uint16_t wide_to_code(std::uint16_t unit, unsigned char code_type) noexcept;
+// The first UTF-16 unit of a code (one byte below 0x100, else lead and
+// trail) in that code page; the default character for what the code page
+// cannot decode; 0 for any other code type.
+std::uint16_t code_to_wide(std::uint16_t code, unsigned char code_type) noexcept;
 
 } // namespace ocrutil

@@ -182,7 +182,7 @@ bool both_loaded() noexcept { return big5_to_gb_table.loaded() && gb_to_big5_tab
 
 } // namespace
 
-int testing::converter_reference_count() noexcept { return reference_count; }
+int converter_reference_count() noexcept { return reference_count; }
 
 } // namespace ocrutil
 

@@ -4,10 +4,10 @@
 
 #pragma once
 
-namespace ocrutil::testing {
+namespace ocrutil {
 
 // init_code_converter calls not yet matched by close_code_converter; -1
 // after a close too many.
 int converter_reference_count() noexcept;
 
-} // namespace ocrutil::testing
+} // namespace ocrutil

@@ -14,37 +14,21 @@
 
 #include "codes/converter.hpp"
 #include "ocrutil/codes.h"
-#include "support/scratch_dir.hpp"
+#include "support/data_tables.hpp"
 
 namespace ocrutil::test {
 namespace {
 
 using codes = std::vector<std::uint16_t>;
 
-// The source tree's data directory as the library takes it.  Under Wine a
-// POSIX path is reached through drive Z:.  A path too long for the
-// library's 127 characters is served from a copy in a scratch directory.
 class ConverterData : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(testing::converter_reference_count(), 0);
-    std::string data = std::string(OCRUTIL_SOURCE_DIR) + "/data/";
-#ifdef _WIN32
-    if (!data.empty() && data[0] == '/')
-      data = "Z:" + data;
-#endif
-    if (data.size() + std::string("big5gb.tbx").size() > 127) {
-      copy_ = std::make_unique<scratch_dir>("converter-data");
-      for (const char *name : {"big5gb.tbx", "gbbig5.tbx"})
-        std::filesystem::copy_file(data + name, copy_->file(name));
-      data = copy_->prefix();
-    }
-    ASSERT_EQ(init_code_converter(data.c_str()), 1) << data;
+    ASSERT_EQ(converter_reference_count(), 0);
+    tables_ = std::make_unique<data_tables>();
+    ASSERT_TRUE(tables_->loaded());
   }
-  void TearDown() override {
-    while (testing::converter_reference_count() > 0)
-      close_code_converter();
-  }
+  void TearDown() override { tables_.reset(); }
 
   static codes big5_of(std::uint16_t gb) {
     std::uint16_t out[8] = {};
@@ -53,7 +37,7 @@ protected:
   }
 
 private:
-  std::unique_ptr<scratch_dir> copy_;
+  std::unique_ptr<data_tables> tables_;
 };
 
 // BIG5 and GB 2312 codes of the characters named in the comments.

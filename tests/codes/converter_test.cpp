@@ -115,13 +115,13 @@ class Converter : public ::testing::Test {
 protected:
   scratch_dir dir{"converter"};
 
-  void SetUp() override { ASSERT_EQ(testing::converter_reference_count(), 0); }
+  void SetUp() override { ASSERT_EQ(converter_reference_count(), 0); }
   void TearDown() override {
     os::testing::fail_allocation(0);
     // Back to count 0 with no table, whatever the test left.
-    while (testing::converter_reference_count() > 0)
+    while (converter_reference_count() > 0)
       close_code_converter();
-    while (testing::converter_reference_count() < 0)
+    while (converter_reference_count() < 0)
       init_code_converter(nullptr);
   }
 
@@ -299,13 +299,13 @@ TEST_F(Converter, TwoInitsLoadOnceAndTheLastCloseReleases) {
   const long blocks = os::testing::live_blocks();
   EXPECT_EQ(init(), 1);
   EXPECT_EQ(allocation_count(), allocations + 2); // one block per table
-  EXPECT_EQ(testing::converter_reference_count(), 1);
+  EXPECT_EQ(converter_reference_count(), 1);
   // The second call does not look at the files again.
   std::filesystem::remove(dir.file("big5gb.tbx"));
   std::filesystem::remove(dir.file("gbbig5.tbx"));
   EXPECT_EQ(init(), 1);
   EXPECT_EQ(allocation_count(), allocations + 2);
-  EXPECT_EQ(testing::converter_reference_count(), 2);
+  EXPECT_EQ(converter_reference_count(), 2);
 
   EXPECT_EQ(close_code_converter(), 1);
   EXPECT_TRUE(big5_table_loaded());
@@ -315,20 +315,20 @@ TEST_F(Converter, TwoInitsLoadOnceAndTheLastCloseReleases) {
   EXPECT_FALSE(gb_table_loaded());
   EXPECT_EQ(allocation_count(), allocations);
   EXPECT_EQ(os::testing::live_blocks(), blocks);
-  EXPECT_EQ(testing::converter_reference_count(), 0);
+  EXPECT_EQ(converter_reference_count(), 0);
 }
 
 TEST_F(Converter, ACloseTooManyCostsTheNextInit) {
   write_both();
   EXPECT_EQ(close_code_converter(), 1);
-  EXPECT_EQ(testing::converter_reference_count(), -1);
+  EXPECT_EQ(converter_reference_count(), -1);
   // Back to 0 only: nothing is loaded and the call fails.
   EXPECT_EQ(init(), -1);
-  EXPECT_EQ(testing::converter_reference_count(), 0);
+  EXPECT_EQ(converter_reference_count(), 0);
   EXPECT_FALSE(big5_table_loaded());
   // The next one loads afresh.
   EXPECT_EQ(init(), 1);
-  EXPECT_EQ(testing::converter_reference_count(), 1);
+  EXPECT_EQ(converter_reference_count(), 1);
   EXPECT_TRUE(big5_table_loaded());
   EXPECT_TRUE(gb_table_loaded());
 }
@@ -336,14 +336,14 @@ TEST_F(Converter, ACloseTooManyCostsTheNextInit) {
 TEST_F(Converter, OneMissingFileKeepsTheOtherTable) {
   dir.write("big5gb.tbx", little_endian(big5_fixture()));
   EXPECT_EQ(init(), -1);
-  EXPECT_EQ(testing::converter_reference_count(), 1);
+  EXPECT_EQ(converter_reference_count(), 1);
   EXPECT_TRUE(big5_table_loaded());
   EXPECT_FALSE(gb_table_loaded());
   // The count is not 0, so the second call does not try the files, even
   // now that the missing one is there.
   dir.write("gbbig5.tbx", little_endian(gb_fixture()));
   EXPECT_EQ(init(), -1);
-  EXPECT_EQ(testing::converter_reference_count(), 2);
+  EXPECT_EQ(converter_reference_count(), 2);
   EXPECT_FALSE(gb_table_loaded());
   close_code_converter();
   EXPECT_TRUE(big5_table_loaded());
@@ -390,7 +390,7 @@ TEST_F(Converter, EmptyAndUnreadableFilesAreRefused) {
   EXPECT_EQ(allocation_count(), allocations + 2);
 
   EXPECT_EQ(init_code_converter(nullptr), -1);
-  EXPECT_EQ(testing::converter_reference_count(), 1);
+  EXPECT_EQ(converter_reference_count(), 1);
 }
 
 TEST_F(Converter, NoMemoryForATable) {
@@ -400,7 +400,7 @@ TEST_F(Converter, NoMemoryForATable) {
   EXPECT_EQ(init(), -1);
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_malloc Fail (size=27946)"});
   EXPECT_FALSE(big5_table_loaded());
-  EXPECT_EQ(testing::converter_reference_count(), 1);
+  EXPECT_EQ(converter_reference_count(), 1);
   close_code_converter();
   // The file was closed again (Windows refuses to remove an open file).
   EXPECT_EQ(OCR_remove(dir.file("big5gb.tbx").c_str()), 0);
@@ -447,7 +447,7 @@ TEST_F(Converter, PathsLongerThan127CharactersAreRefused) {
     EXPECT_EQ(init_code_converter(too_long.c_str()), -1);
     EXPECT_FALSE(big5_table_loaded());
     EXPECT_FALSE(gb_table_loaded());
-    EXPECT_EQ(testing::converter_reference_count(), 1);
+    EXPECT_EQ(converter_reference_count(), 1);
     close_code_converter();
   }
 }

@@ -12,11 +12,17 @@
 // alone, never on the library's code setting.
 //
 // The lead bytes are those of the Windows code pages; a lead byte takes the
-// next byte with it, whether or not the pair is a character.  What the code
-// page cannot decode gives its default character (U+30FB for 932, U+003F
-// for the others); a unit it cannot encode gives '?'.  glibc and Windows
-// agree on every character the four code pages map; Windows' best-fit
-// encodings and its user-defined (private use) areas are not reproduced.
+// next byte with it, whether or not the pair is a character (but never a
+// zero byte, which stays a character of its own).  What the code page
+// cannot decode gives its default character (U+30FB for 932, U+003F for
+// the others); a unit it cannot encode gives '?'.
+//
+// glibc's tables and Windows' agree on the characters of the four code
+// pages but for a few, which are mended after the tables are built (see
+// windows_choices): the extra single bytes of 932 and 949, the code 950
+// encodes four box-drawing characters to, and five characters glibc's 932
+// encodes but Windows' does not.  Windows' best-fit encodings and its
+// user-defined areas (private use characters) are not reproduced.
 
 #include <iconv.h>
 
@@ -38,9 +44,9 @@ constexpr std::uint16_t question_mark = 0x3F;
 struct code_page_info {
   unsigned number;
   const char *iconv_name;
-  std::uint16_t default_unit; // what an undecodable byte string gives
-  unsigned char lead_low, lead_high;     // lead byte range
-  unsigned char lead_low2, lead_high2;   // second range (932), else empty
+  std::uint16_t default_unit;          // what an undecodable byte string gives
+  unsigned char lead_low, lead_high;   // lead byte range
+  unsigned char lead_low2, lead_high2; // second range (932), else empty
 };
 
 constexpr std::array<code_page_info, 4> code_pages{{
@@ -49,6 +55,38 @@ constexpr std::array<code_page_info, 4> code_pages{{
     {932, "CP932", 0x30FB, 0x81, 0x9F, 0xE0, 0xFC},
     {949, "CP949", 0x003F, 0x81, 0xFE, 1, 0},
 }};
+
+// Where Windows' table differs from glibc's for a character: `code` is the
+// byte or pair, `unit` its character; `decodes`/`encodes` say which
+// directions Windows maps (a direction not mapped becomes "no value").
+struct windows_choice {
+  unsigned code_page;
+  std::uint16_t code, unit;
+  bool decodes, encodes;
+};
+
+constexpr windows_choice windows_choices[] = {
+    // Single bytes glibc leaves out: a C1 control and four private use
+    // characters of 932, the C1 control of 949.
+    {932, 0x80, 0x0080, true, true},
+    {932, 0xA0, 0xF8F0, true, true},
+    {932, 0xFD, 0xF8F1, true, true},
+    {932, 0xFE, 0xF8F2, true, true},
+    {932, 0xFF, 0xF8F3, true, true},
+    {949, 0x80, 0x0080, true, true},
+    // Box drawing that 950 holds twice: Windows encodes to the later code.
+    {950, 0xF9F9, 0x2550, true, true},
+    {950, 0xF9E9, 0x255E, true, true},
+    {950, 0xF9EA, 0x256A, true, true},
+    {950, 0xF9EB, 0x2561, true, true},
+    // JIS forms Windows' 932 does not encode (it decodes 815C, 8160, 8161
+    // and 817C to U+2015, U+FF5E, U+2225 and U+FF0D instead).
+    {932, 0x815C, 0x2014, false, false},
+    {932, 0x8161, 0x2016, false, false},
+    {932, 0x007E, 0x203E, false, false},
+    {932, 0x817C, 0x2212, false, false},
+    {932, 0x8160, 0x301C, false, false},
+};
 
 bool is_lead(const code_page_info &cp, unsigned char b) noexcept {
   return (b >= cp.lead_low && b <= cp.lead_high) || (b >= cp.lead_low2 && b <= cp.lead_high2);
@@ -119,12 +157,19 @@ void build(const code_page_info &cp, tables &t) noexcept {
       std::size_t produced = 0;
       if (!convert(encode, in, 2, out, 2, produced))
         continue;
-      t.to_code[unit] =
-          produced == 1 ? static_cast<unsigned char>(out[0])
-                        : static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                     static_cast<unsigned char>(out[1]));
+      t.to_code[unit] = produced == 1
+                            ? static_cast<unsigned char>(out[0])
+                            : static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                         static_cast<unsigned char>(out[1]));
     }
     iconv_close(encode);
+  }
+  for (const windows_choice &w : windows_choices) {
+    if (w.code_page != cp.number)
+      continue;
+    if (w.decodes)
+      t.to_unit[w.code] = w.unit;
+    t.to_code[w.unit] = w.encodes ? w.code : no_value;
   }
   t.built = true;
 }
@@ -157,10 +202,11 @@ int multibyte_to_wide(unsigned code_page, const char *bytes, int length, std::ui
     const auto b = static_cast<unsigned char>(bytes[i]);
     std::uint16_t unit;
     if (is_lead(*cp, b)) {
-      // A lead byte with its trail byte, or alone at the end.
-      unit = i + 1 < length ? t->to_unit[b << 8 | static_cast<unsigned char>(bytes[i + 1])]
-                            : no_value;
-      i += 2;
+      // A lead byte with its trail byte; alone at the end or before a zero
+      // byte, it is a character the code page cannot decode.
+      const bool paired = i + 1 < length && bytes[i + 1] != 0;
+      unit = paired ? t->to_unit[b << 8 | static_cast<unsigned char>(bytes[i + 1])] : no_value;
+      i += paired ? 2 : 1;
     } else {
       unit = t->to_unit[b];
       i += 1;
