@@ -38,7 +38,8 @@ template <typename Node> void copy_bytes(Node *to, const Node *from) noexcept {
 }
 
 // Gives back each node of a list chained by next, with `release`.
-template <typename Node, typename Release> void release_list(Node *first, Release release) noexcept {
+template <typename Node, typename Release>
+void release_list(Node *first, Release release) noexcept {
   while (first != nullptr) {
     Node *following = first->next;
     release(first);

@@ -153,6 +153,21 @@ template <node_kind K> int open() noexcept {
   return handle;
 }
 
+// Zero-fills a record of `Size` bytes.  One memset of a mid-sized constant
+// length is expanded by compilers into a string instruction that is slow to
+// start on many x86 cores (several times the cost of the rest of a take);
+// in 32-byte pieces it becomes a few plain vector stores.
+template <std::size_t Size> void zero_fill(void *record) noexcept {
+  constexpr std::size_t piece = 32;
+  auto *bytes = static_cast<unsigned char *>(record);
+  [bytes]<std::size_t... I>(std::index_sequence<I...>) {
+    (std::memset(bytes + I * piece, 0, piece), ...);
+  }
+  (std::make_index_sequence<Size / piece>{});
+  if constexpr (Size % piece != 0)
+    std::memset(bytes + Size - Size % piece, 0, Size % piece);
+}
+
 template <node_kind K> node_t<K> *take() noexcept {
   using node = node_t<K>;
   pool_state &pool = pool_of<K>();
@@ -164,7 +179,7 @@ template <node_kind K> node_t<K> *take() noexcept {
   }
   auto *record = static_cast<node *>(pool.head);
   pool.head = record->next;
-  std::memset(static_cast<void *>(record), 0, sizeof(node));
+  zero_fill<sizeof(node)>(record);
   return record;
 }
 
@@ -207,7 +222,8 @@ template <node_kind K> int count_free() noexcept {
 
 constexpr auto free_counters = []<std::size_t... I>(std::index_sequence<I...>) {
   return std::array<int (*)() noexcept, sizeof...(I)>{&count_free<static_cast<node_kind>(I)>...};
-}(std::make_index_sequence<node_kind_count>{});
+}
+(std::make_index_sequence<node_kind_count>{});
 
 } // namespace
 

@@ -248,13 +248,13 @@ TEST_F(Duplication, ABlockCopyThatRunsOutOfAnyKindLeavesEveryPoolAsItWas) {
     node_kind kind;
     std::size_t count;
   } needs[] = {
-      {node_kind::block, nodes.blocks.size()}, {node_kind::subblock, nodes.subblocks.size()},
-      {node_kind::line, nodes.lines.size()},   {node_kind::word, nodes.words.size()},
+      {node_kind::block, nodes.blocks.size()},    {node_kind::subblock, nodes.subblocks.size()},
+      {node_kind::line, nodes.lines.size()},      {node_kind::word, nodes.words.size()},
       {node_kind::character, nodes.chars.size()}, {node_kind::cpnt, nodes.cpnts.size()},
   };
   for (const auto &need : needs) {
-    ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(need.kind), source, duplicate_block, block_free,
-                        static_cast<int>(need.count)));
+    ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(need.kind), source, duplicate_block,
+                                                block_free, static_cast<int>(need.count)));
     capture.clear();
   }
   block_free(source);
@@ -272,21 +272,30 @@ TEST_F(Duplication, SmallerCopiesThatRunOutLeaveEveryPoolAsItWas) {
 
   // Sub-block: 2 lines of 3 characters of 2 components, 1 on each line,
   // 2 + 1 words of 2 components, 2 + 1 on its own lists.
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), sb, duplicate_subblock, subblock_free,
-                      2 * (3 * 2 + 1) + 3 * 2 + 3));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::word), sb, duplicate_subblock, subblock_free, 3));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::line), sb, duplicate_subblock, subblock_free, 2));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::subblock), sb, duplicate_subblock,
-                      subblock_free, 1));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::character), line, duplicate_line, line_free, 3));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), line, duplicate_line, line_free, 7));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::line), line, duplicate_line, line_free, 1));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), word, duplicate_word, release_words, 3));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::word), word, duplicate_word, release_words, 1));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), ch, duplicate_char, char_free, 3));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::character), ch, duplicate_char, char_free, 1));
-  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), list, duplicate_cpnt_list, release_cpnts,
-                      5));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), sb, duplicate_subblock,
+                                              subblock_free, 2 * (3 * 2 + 1) + 3 * 2 + 3));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::word), sb, duplicate_subblock, subblock_free, 3));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::line), sb, duplicate_subblock, subblock_free, 2));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::subblock), sb, duplicate_subblock, subblock_free, 1));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::character), line, duplicate_line, line_free, 3));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::cpnt), line, duplicate_line, line_free, 7));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::line), line, duplicate_line, line_free, 1));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::cpnt), word, duplicate_word, release_words, 3));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::word), word, duplicate_word, release_words, 1));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::cpnt), ch, duplicate_char, char_free, 3));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::character), ch, duplicate_char, char_free, 1));
+  ASSERT_NO_FATAL_FAILURE(
+      fail_at_every_point(kind_of(node_kind::cpnt), list, duplicate_cpnt_list, release_cpnts, 5));
   subblock_free(sb);
   line_free(line);
   release_words(word);

@@ -38,21 +38,21 @@ struct kind_case {
   const char *alloc_line;  // written by <kind>_alloc when it gets nothing
   int (*init)();
   int (*close)();
-  void *(*alloc)();     // exported allocation: a node or OCR_ALLOC_FAILED
+  void *(*alloc)();       // exported allocation: a node or OCR_ALLOC_FAILED
   int (*release)(void *); // exported release
-  void *(*take)();      // the pool's own take: a record or null
-  int (*give)(void *);  // the pool's own give-back
+  void *(*take)();        // the pool's own take: a record or null
+  int (*give)(void *);    // the pool's own give-back
   int (*open)();
 
   int capacity() const { return per_bank * max_pool_banks; }
 };
 
-#define OCRUTIL_KIND_OPS(kind, Node)                                                             \
-  +[]() { return init_##kind(); }, +[]() { return close_##kind(); },                           \
-      +[]() -> void * { return kind##_alloc(); },                                              \
-      +[](void *p) { return kind##_free(static_cast<Node *>(p)); },                            \
-      +[]() -> void * { return kind##_node_alloc(); },                                         \
-      +[](void *p) { return kind##_node_free(static_cast<Node *>(p)); },                       \
+#define OCRUTIL_KIND_OPS(kind, Node)                                                               \
+  +[]() { return init_##kind(); }, +[]() { return close_##kind(); },                               \
+      +[]() -> void * { return kind##_alloc(); },                                                  \
+      +[](void *p) { return kind##_free(static_cast<Node *>(p)); },                                \
+      +[]() -> void * { return kind##_node_alloc(); },                                             \
+      +[](void *p) { return kind##_node_free(static_cast<Node *>(p)); },                           \
       +[]() { return kind##_node_open(); }
 
 inline const std::array<kind_case, node_kind_count> &all_kinds() {

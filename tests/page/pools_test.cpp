@@ -266,7 +266,8 @@ TEST_F(Pools, ABankOfThePoolsNameThatIsTooSmallIsNotThreaded) {
   ASSERT_GT(engine, 0);
   capture.clear();
   EXPECT_EQ(block_node_alloc(), nullptr);
-  EXPECT_EQ(capture.traces, (trace_lines{"block_node_open() error\n", "block free list is empty\n"}));
+  EXPECT_EQ(capture.traces,
+            (trace_lines{"block_node_open() error\n", "block free list is empty\n"}));
   EXPECT_TRUE(pool_testing::banks(node_kind::block).empty());
   const auto *bytes = static_cast<const unsigned char *>(record_of(engine, 0));
   for (int i = 0; i < 16; ++i)
@@ -277,8 +278,7 @@ TEST_F(Pools, ABankOfThePoolsNameThatIsTooSmallIsNotThreaded) {
 }
 
 TEST_F(Pools, ABankOfThePoolsNameThatIsLargeEnoughIsUsed) {
-  const int engine =
-      mem_create_bank("CPNT_LIST0", static_cast<int>(sizeof(CPNT_NODE)), 10000 + 50);
+  const int engine = mem_create_bank("CPNT_LIST0", static_cast<int>(sizeof(CPNT_NODE)), 10000 + 50);
   ASSERT_GT(engine, 0);
   CPNT_NODE *c = cpnt_node_alloc();
   EXPECT_EQ(c, record_of(engine, 9999));

@@ -217,10 +217,12 @@ inline tree_nodes collect(const BLOCK_NODE *b) {
 struct link_field {
   std::size_t offset, size;
 };
-#define OCRUTIL_LINK(type, field) link_field{offsetof(type, field), sizeof(type::field)}
+#define OCRUTIL_LINK(type, field)                                                                  \
+  link_field { offsetof(type, field), sizeof(type::field) }
 
 template <typename Node>
-std::vector<unsigned char> bytes_without(const Node *node, std::initializer_list<link_field> links) {
+std::vector<unsigned char> bytes_without(const Node *node,
+                                         std::initializer_list<link_field> links) {
   const auto *p = reinterpret_cast<const unsigned char *>(node);
   std::vector<unsigned char> bytes(p, p + sizeof(Node));
   for (const link_field &l : links)
@@ -235,8 +237,9 @@ inline void expect_same_cpnts(const CPNT_NODE *source, const CPNT_NODE *copy) {
   for (; source != nullptr; source = source->next, copy = copy->next) {
     ASSERT_NE(copy, nullptr) << "copied list too short";
     EXPECT_EQ(copy->next2, copy->next);
-    EXPECT_EQ(bytes_without(source, {OCRUTIL_LINK(CPNT_NODE, next), OCRUTIL_LINK(CPNT_NODE, next2)}),
-              bytes_without(copy, {OCRUTIL_LINK(CPNT_NODE, next), OCRUTIL_LINK(CPNT_NODE, next2)}));
+    EXPECT_EQ(
+        bytes_without(source, {OCRUTIL_LINK(CPNT_NODE, next), OCRUTIL_LINK(CPNT_NODE, next2)}),
+        bytes_without(copy, {OCRUTIL_LINK(CPNT_NODE, next), OCRUTIL_LINK(CPNT_NODE, next2)}));
   }
   EXPECT_EQ(copy, nullptr) << "copied list too long";
 }
@@ -276,10 +279,10 @@ inline void expect_same_line(const LINE_NODE *source, const LINE_NODE *copy) {
 }
 
 inline void expect_same_subblock(const SUBBLOCK_NODE *source, const SUBBLOCK_NODE *copy) {
-  const auto links = {OCRUTIL_LINK(SUBBLOCK_NODE, line_list), OCRUTIL_LINK(SUBBLOCK_NODE, next),
-                      OCRUTIL_LINK(SUBBLOCK_NODE, word_list), OCRUTIL_LINK(SUBBLOCK_NODE, cpnt_list),
-                      OCRUTIL_LINK(SUBBLOCK_NODE, word_list2),
-                      OCRUTIL_LINK(SUBBLOCK_NODE, cpnt_list2)};
+  const auto links = {
+      OCRUTIL_LINK(SUBBLOCK_NODE, line_list),  OCRUTIL_LINK(SUBBLOCK_NODE, next),
+      OCRUTIL_LINK(SUBBLOCK_NODE, word_list),  OCRUTIL_LINK(SUBBLOCK_NODE, cpnt_list),
+      OCRUTIL_LINK(SUBBLOCK_NODE, word_list2), OCRUTIL_LINK(SUBBLOCK_NODE, cpnt_list2)};
   EXPECT_EQ(bytes_without(source, links), bytes_without(copy, links));
   const LINE_NODE *s = source->line_list;
   const LINE_NODE *c = copy->line_list;
