@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "codes/code_setting_guard.hpp"
 #include "codes/codes.hpp"
 #include "ocrutil/codes.h"
 #include "support/data_tables.hpp"
-#include "codes/code_setting_guard.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -80,8 +80,8 @@ TEST_F(EntryPoints, EveryTextCodeUnderEveryCodeType) {
         const std::uint16_t code = ch.code[text_code];
         if (code == 0)
           continue;
-        SCOPED_TRACE(testing::Message() << ch.name << ", text code " << text_code
-                                        << ", code type " << code_type);
+        SCOPED_TRACE(testing::Message()
+                     << ch.name << ", text code " << text_code << ", code type " << code_type);
         const int expected = expected_class(text_code, code_type, code);
         EXPECT_EQ(Code_to_index_for_train(code), expected);
         signed char offset = 99;
@@ -111,8 +111,8 @@ TEST_F(EntryPoints, ClassesBackToEveryTextCode) {
         const std::uint16_t own = ch.code[code_type];
         if (own == 0)
           continue;
-        SCOPED_TRACE(testing::Message() << ch.name << ", text code " << text_code
-                                        << ", code type " << code_type);
+        SCOPED_TRACE(testing::Message()
+                     << ch.name << ", text code " << text_code << ", code type " << code_type);
         const int index = layout_class(code_type, own);
         std::uint16_t expected = own; // BIG5 under BIG5, or Shift-JIS/KSC text as is
         if (code_type == 0 && text_code == 1)

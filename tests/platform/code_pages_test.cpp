@@ -17,41 +17,42 @@ namespace {
 struct decoded {
   unsigned code_page;
   std::string bytes;
-  int units;             // how many UTF-16 units come out
-  std::uint16_t first;   // the first of them
+  int units;           // how many UTF-16 units come out
+  std::uint16_t first; // the first of them
 };
 
 TEST(CodePages, Decoding) {
   const decoded cases[] = {
-      {950, "\xA4\x40", 1, 0x4E00},   // one
+      {950, "\xA4\x40", 1, 0x4E00}, // one
       {936, "\xD2\xBB", 1, 0x4E00},
       {932, "\x88\xEA", 1, 0x4E00},
       {949, "\xEC\xE9", 1, 0x4E00},
       {950, "A", 1, 0x41},
-      {950, "\x80", 1, 0x0080},       // a single byte of its own
-      {936, "\x80", 1, 0x20AC},       // the euro sign
+      {950, "\x80", 1, 0x0080}, // a single byte of its own
+      {936, "\x80", 1, 0x20AC}, // the euro sign
       {932, "\x80", 1, 0x0080},
       {949, "\x80", 1, 0x0080},
-      {932, "\xB1", 1, 0xFF71},       // half-width katakana
+      {932, "\xB1", 1, 0xFF71}, // half-width katakana
       {932, "\xA0", 1, 0xF8F0},
       {932, "\xFD", 1, 0xF8F1},
-      {932, "\x81\x5C", 1, 0x2015},   // Windows' bar, not U+2014
+      {932, "\x81\x5C", 1, 0x2015}, // Windows' bar, not U+2014
       {932, "\x81\x60", 1, 0xFF5E},
-      {950, "\xF9\xF9", 1, 0x2550},   // box drawing held twice
+      {950, "\xF9\xF9", 1, 0x2550}, // box drawing held twice
       {950, "\xA2\xA4", 1, 0x2550},
       // What the code page cannot decode: its default character.
-      {950, "\x81", 1, 0x003F},       // a lead byte alone
+      {950, "\x81", 1, 0x003F}, // a lead byte alone
       {932, "\x81", 1, 0x30FB},
-      {950, "\xA4\x7F", 1, 0x003F},   // a trail byte no pair has
+      {950, "\xA4\x7F", 1, 0x003F}, // a trail byte no pair has
       {936, "\xB0\x7F", 1, 0x003F},
       {932, "\x81\x7F", 1, 0x30FB},
       {949, "\x81\x30", 1, 0x003F},
       {950, std::string("\xA4\0", 2), 2, 0x003F}, // a zero byte is never a trail
-      {950, "\x41\x42", 2, 0x41},     // two single bytes
+      {950, "\x41\x42", 2, 0x41},                 // two single bytes
   };
   for (const decoded &d : cases) {
-    SCOPED_TRACE(testing::Message() << d.code_page << " " << std::hex
-                                    << static_cast<unsigned>(static_cast<unsigned char>(d.bytes[0])));
+    SCOPED_TRACE(testing::Message()
+                 << d.code_page << " " << std::hex
+                 << static_cast<unsigned>(static_cast<unsigned char>(d.bytes[0])));
     std::uint16_t units[8] = {};
     EXPECT_EQ(os::multibyte_to_wide(d.code_page, d.bytes.data(), static_cast<int>(d.bytes.size()),
                                     units, 8),
@@ -91,7 +92,8 @@ TEST(CodePages, Encoding) {
   for (const encoded &e : cases) {
     SCOPED_TRACE(testing::Message() << e.code_page << " U+" << std::hex << e.unit);
     char bytes[8] = {};
-    ASSERT_EQ(os::wide_to_multibyte(e.code_page, e.unit, bytes, 8), static_cast<int>(e.bytes.size()));
+    ASSERT_EQ(os::wide_to_multibyte(e.code_page, e.unit, bytes, 8),
+              static_cast<int>(e.bytes.size()));
     EXPECT_EQ(std::string(bytes, e.bytes.size()), e.bytes);
   }
 }
