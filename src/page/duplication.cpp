@@ -25,34 +25,27 @@
 #include <cstring>
 
 #include "ocrutil/page.h"
+#include "page/node_lists.hpp"
 #include "page/pools.hpp"
 
 namespace ocrutil {
 namespace {
 
 template <typename Node> bool failed(const Node *node) noexcept { return node == OCR_ALLOC_FAILED; }
-bool no_node(const void *node) noexcept { return node == nullptr || node == OCR_ALLOC_FAILED; }
 
 template <typename Node> void copy_bytes(Node *to, const Node *from) noexcept {
   std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), sizeof(Node));
 }
 
-// Gives back each node of a list chained by next, with `release`.
 template <typename Node, typename Release>
 void release_list(Node *first, Release release) noexcept {
-  while (first != nullptr) {
-    Node *following = first->next;
-    release(first);
-    first = following;
-  }
+  release_chain<&Node::next>(first, release);
 }
 
-// A copied word: its components, then the word (word_free alone would
-// leave the components taken).
+// A copied word and its components.
 int release_word(WORD_NODE *word) noexcept {
-  release_list(word->cpnt_list, cpnt_free);
-  word->cpnt_list = nullptr;
-  return word_free(word);
+  release_word_with_cpnts(word);
+  return 1;
 }
 
 // Appends a copy of each node of `source` (by next) behind `dummy`.  If a

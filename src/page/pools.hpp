@@ -10,7 +10,7 @@
 //   <kind>_node_alloc  pops a record and zero-fills it; null when the list
 //                      is empty and no bank can be opened
 //   <kind>_node_free   pushes a record back (not cleared; a component's
-//                      next2 is); 1, or -1 for null
+//                      next2 is); 1, or -1 for null or OCR_ALLOC_FAILED
 //   <kind>_node_close  releases every bank of the kind; 1
 // The kinds are named as in the exported functions: block, subblock, line,
 // word, char, cpnt, record, rtf_record, sblk_record.

@@ -15,59 +15,21 @@
 // node: each function ignores them and returns 1, as it does for a node.
 
 #include "ocrutil/page.h"
+#include "page/node_lists.hpp"
 #include "page/pools.hpp"
-
-namespace ocrutil {
-namespace {
-
-bool no_node(const void *node) noexcept { return node == nullptr || node == OCR_ALLOC_FAILED; }
-
-void release_cpnts_by_next(CPNT_NODE *cpnt) noexcept {
-  while (cpnt != nullptr) {
-    CPNT_NODE *following = cpnt->next;
-    cpnt_node_free(cpnt);
-    cpnt = following;
-  }
-}
-
-void release_cpnts_by_next2(CPNT_NODE *cpnt) noexcept {
-  while (cpnt != nullptr) {
-    CPNT_NODE *following = cpnt->next2;
-    cpnt_node_free(cpnt);
-    cpnt = following;
-  }
-}
-
-// A word on a block's or sub-block's list: its components, then the word.
-void release_word_with_cpnts(WORD_NODE *word) noexcept {
-  release_cpnts_by_next(word->cpnt_list);
-  word->cpnt_list = nullptr;
-  word_node_free(word);
-}
-
-} // namespace
-} // namespace ocrutil
 
 using namespace ocrutil;
 
 extern "C" int block_free(BLOCK_NODE *block) noexcept {
   if (no_node(block))
     return 1;
-  for (SUBBLOCK_NODE *sb = block->subblock_list; sb != nullptr;) {
-    SUBBLOCK_NODE *following = sb->next;
-    subblock_free(sb);
-    sb = following;
-  }
+  release_chain<&SUBBLOCK_NODE::next>(block->subblock_list, subblock_free);
   block->subblock_list = nullptr;
-  for (WORD_NODE *word = block->word_list; word != nullptr;) {
-    WORD_NODE *following = word->next;
-    word->next = nullptr;
-    release_word_with_cpnts(word);
-    word = following;
-  }
+  // (A word's own next needs no clearing: giving it back rewrites it.)
+  release_chain<&WORD_NODE::next>(block->word_list, release_word_with_cpnts);
   block->word_list = nullptr;
   for (CPNT_NODE *&list : block->block_cpnt_lists) {
-    release_cpnts_by_next2(list);
+    release_chain<&CPNT_NODE::next2>(list, cpnt_node_free);
     list = nullptr;
   }
   block_node_free(block);
@@ -77,28 +39,15 @@ extern "C" int block_free(BLOCK_NODE *block) noexcept {
 extern "C" int subblock_free(SUBBLOCK_NODE *subblock) noexcept {
   if (no_node(subblock))
     return 1;
-  for (LINE_NODE *line = subblock->line_list; line != nullptr;) {
-    LINE_NODE *following = line->next;
-    line_free(line);
-    line = following;
-  }
+  release_chain<&LINE_NODE::next>(subblock->line_list, line_free);
   subblock->line_list = nullptr;
-  for (WORD_NODE *word = subblock->word_list; word != nullptr;) {
-    WORD_NODE *following = word->next;
-    release_word_with_cpnts(word);
-    word = following;
-  }
+  release_chain<&WORD_NODE::next>(subblock->word_list, release_word_with_cpnts);
   subblock->word_list = nullptr;
-  for (WORD_NODE *word = subblock->word_list2; word != nullptr;) {
-    WORD_NODE *following = word->next;
-    word->next = nullptr;
-    release_word_with_cpnts(word);
-    word = following;
-  }
+  release_chain<&WORD_NODE::next>(subblock->word_list2, release_word_with_cpnts);
   subblock->word_list2 = nullptr;
-  release_cpnts_by_next(subblock->cpnt_list);
+  release_chain<&CPNT_NODE::next>(subblock->cpnt_list, cpnt_node_free);
   subblock->cpnt_list = nullptr;
-  release_cpnts_by_next(subblock->cpnt_list2);
+  release_chain<&CPNT_NODE::next>(subblock->cpnt_list2, cpnt_node_free);
   subblock->cpnt_list2 = nullptr;
   subblock_node_free(subblock);
   return 1;
@@ -107,12 +56,8 @@ extern "C" int subblock_free(SUBBLOCK_NODE *subblock) noexcept {
 extern "C" int line_free(LINE_NODE *line) noexcept {
   if (no_node(line))
     return 1;
-  for (CHAR_NODE *ch = line->char_list; ch != nullptr;) {
-    CHAR_NODE *following = ch->next;
-    char_free(ch);
-    ch = following;
-  }
-  release_cpnts_by_next(line->cpnt_list);
+  release_chain<&CHAR_NODE::next>(line->char_list, char_free);
+  release_chain<&CPNT_NODE::next>(line->cpnt_list, cpnt_node_free);
   // The list heads stay as they were; the next take zero-fills the record.
   line_node_free(line);
   return 1;
@@ -128,7 +73,7 @@ extern "C" int word_free(WORD_NODE *word) noexcept {
 extern "C" int char_free(CHAR_NODE *ch) noexcept {
   if (no_node(ch))
     return 1;
-  release_cpnts_by_next(ch->cpnt_list);
+  release_chain<&CPNT_NODE::next>(ch->cpnt_list, cpnt_node_free);
   ch->cpnt_list = nullptr;
   char_node_free(ch);
   return 1;
