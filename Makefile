@@ -37,6 +37,9 @@ test: deps-native
 
 check: deps check-native check-asan check-i686 check-windows
 
+check-native check-asan: deps-native
+check-i686 check-windows: deps
+
 check-native:
 	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
 

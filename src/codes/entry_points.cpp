@@ -176,8 +176,11 @@ extern "C" std::uint16_t Index_to_code_with_offset(int index, signed char offset
     return unicode_step(class_to_code(index, text_code, code_type), text_code, code_type);
   std::uint16_t alternatives[OCR_MAX_ALTERNATIVES] = {};
   const int count = GB_to_BIG5(Index_to_GB(index), alternatives);
-  // Out of range (or no alternative at all): the first entry, which is the
-  // BIG5 unconvertible mark when the GB code has no equivalent.
+  // No alternative at all gives the BIG5 unconvertible mark (also for an
+  // empty list in the table, which leaves 0 in the first place); an offset
+  // out of range gives the first alternative.
+  if (count == 0)
+    return OCR_BIG5_UNCONVERTIBLE;
   return offset >= 0 && offset < count ? alternatives[offset] : alternatives[0];
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/code_setting_guard.hpp"
 #include "codes/converter.hpp"
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
@@ -250,6 +251,15 @@ TEST_F(Converter, ListsAreReadUpToTheirEighthCode) {
     EXPECT_EQ(GB_to_BIG5(c.gb, big5), c.found);
     EXPECT_EQ(entries(std::begin(big5), std::end(big5)), c.places);
     EXPECT_EQ(GB_to_BIG5s(c.gb), c.first);
+  }
+  // BIG5 text under the GB layout takes the same first code back from a
+  // class, and the first code at any offset the list does not reach.
+  code_setting_guard setting;
+  SetCodeParameter(0, 1);
+  for (const list_case &c : cases) {
+    SCOPED_TRACE(c.gb);
+    for (signed char offset : {0, 8, -1})
+      EXPECT_EQ(Index_to_code_with_offset(GB_to_index(c.gb), offset), c.first);
   }
 }
 

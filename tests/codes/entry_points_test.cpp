@@ -18,20 +18,26 @@ namespace ocrutil::test {
 namespace {
 
 // A character's code in each text code (0 BIG5, 1 GB, 2 Shift-JIS, 3 KSC,
-// 4 UTF-16); 0 where the code set lacks it.
+// 4 UTF-16), 0 where the code set lacks it; what the conversion tables
+// turn it into: its GB form from BIG5 and its first BIG5 form from GB (the
+// other side's unconvertible mark where there is none); and its code in
+// the code pages 950 and 936, '?' where they lack it (936 holds more than
+// GB 2312: its codes outside GB 2312 have no class in the GB layout).
 struct character {
   const char *name;
   std::uint16_t code[5];
+  std::uint16_t gb_of_big5, big5_of_gb;
+  std::uint16_t cp950, cp936;
 };
 
 const character characters[] = {
-    {"one", {0xA440, 0xD2BB, 0x88EA, 0xECE9, 0x4E00}},
-    {"country (traditional)", {0xB0EA, 0, 0x9AA0, 0xCFD0, 0x570B}},
-    {"country (simplified)", {0, 0xB9FA, 0x8D91, 0, 0x56FD}},
-    {"double circle", {0xA1B7, 0xA1F2, 0x819D, 0xA1DD, 0x25CE}},
-    {"letter A", {0x41, 0x41, 0x41, 0x41, 0x41}},
-    {"fu (no GB form)", {0xA5ED, 0, 0, 0, 0x4F15}},
-    {"bo (no BIG5 form)", {0, 0xB2A7, 0, 0, 0x94B5}},
+    {"one", {0xA440, 0xD2BB, 0x88EA, 0xECE9, 0x4E00}, 0xD2BB, 0xA440, 0xA440, 0xD2BB},
+    {"country (traditional)", {0xB0EA, 0, 0x9AA0, 0xCFD0, 0x570B}, 0xB9FA, 0, 0xB0EA, 0x87F8},
+    {"country (simplified)", {0, 0xB9FA, 0x8D91, 0, 0x56FD}, 0, 0xB0EA, 0x3F, 0xB9FA},
+    {"double circle", {0xA1B7, 0xA1F2, 0x819D, 0xA1DD, 0x25CE}, 0xA1F2, 0xA1B7, 0xA1B7, 0xA1F2},
+    {"letter A", {0x41, 0x41, 0x41, 0x41, 0x41}, 0x41, 0x41, 0x41, 0x41},
+    {"fu (no GB form)", {0xA5ED, 0, 0, 0, 0x4F15}, OCR_GB_UNCONVERTIBLE, 0, 0xA5ED, 0x81B8},
+    {"bo (no BIG5 form)", {0, 0xB2A7, 0, 0, 0x94B5}, 0, OCR_BIG5_UNCONVERTIBLE, 0x3F, 0xB2A7},
 };
 
 int layout_class(int code_type, std::uint16_t code) {
@@ -44,21 +50,25 @@ int layout_class(int code_type, std::uint16_t code) {
   }
 }
 
-// What Code_to_index_for_train gives for `code` handed in under the text
-// code, as the conversion rules say.
-int expected_class(int text_code, int code_type, std::uint16_t code) {
+// What Code_to_index_for_train gives for the character handed in under
+// the text code, as the conversion rules say: the class of its code in the
+// layout's own code set, reached straight, through the other Chinese
+// code set's table, or through UTF-16; Shift-JIS and KSC only from their
+// own text code; other codes taken as they are.
+int expected_class(int text_code, int code_type, const character &ch) {
+  const std::uint16_t code = ch.code[text_code];
   switch (code_type) {
   case 0:
     if (text_code == 1)
-      return BIG5_to_index(GB_to_BIG5s(code));
+      return BIG5_to_index(ch.big5_of_gb);
     if (text_code == 4)
-      return BIG5_to_index(wide_to_code(code, 0));
+      return BIG5_to_index(ch.cp950);
     return BIG5_to_index(code); // BIG5 text, or codes taken as BIG5 as they are
   case 1:
     if (text_code == 0)
-      return GB_to_index(BIG5_to_GBs(code));
+      return GB_to_index(ch.gb_of_big5);
     if (text_code == 4)
-      return GB_to_index(wide_to_code(code, 1));
+      return GB_to_index(ch.cp936);
     return GB_to_index(code);
   case 2:
   case 3: return text_code == code_type ? layout_class(code_type, code) : 0;
@@ -82,7 +92,7 @@ TEST_F(EntryPoints, EveryTextCodeUnderEveryCodeType) {
           continue;
         SCOPED_TRACE(testing::Message()
                      << ch.name << ", text code " << text_code << ", code type " << code_type);
-        const int expected = expected_class(text_code, code_type, code);
+        const int expected = expected_class(text_code, code_type, ch);
         EXPECT_EQ(Code_to_index_for_train(code), expected);
         signed char offset = 99;
         EXPECT_EQ(Code_to_index_for_train_with_offset(code, &offset), expected);
@@ -116,9 +126,9 @@ TEST_F(EntryPoints, ClassesBackToEveryTextCode) {
         const int index = layout_class(code_type, own);
         std::uint16_t expected = own; // BIG5 under BIG5, or Shift-JIS/KSC text as is
         if (code_type == 0 && text_code == 1)
-          expected = BIG5_to_GBs(own);
+          expected = ch.gb_of_big5;
         else if (code_type == 1 && text_code == 0)
-          expected = GB_to_BIG5s(own);
+          expected = ch.big5_of_gb;
         else if (code_type >= 2 && text_code != code_type)
           expected = 0; // Shift-JIS and KSC take only their own text code
         else if (text_code == 4)
@@ -164,6 +174,7 @@ TEST_F(EntryPoints, UnicodeTextNeedsTheBig5OrGbLayout) {
     }
     // The maps of the code type alone still work.
     EXPECT_EQ(IndexToCode(code_type == 2 ? 356 : 7123), code_type == 2 ? 0x88EA : 0xECE9);
+    EXPECT_EQ(CodeToIndex(code_type == 2 ? 0x88EA : 0xECE9), code_type == 2 ? 356 : 7123);
   }
 }
 
@@ -297,7 +308,7 @@ TEST(UnicodeRoundTrip, EveryMappedClassComesBack) {
     const auto type = static_cast<unsigned char>(code_type);
     const int last = code_type == 0 ? 19782 : 8178;
     const std::uint16_t unknown = 0x3F;
-    int unchanged = 0;
+    int unchanged = 0, mapped = 0;
     SetCodeParameter(4, code_type);
     for (int index = -255; index <= last; ++index) {
       if (index == 0)
@@ -314,9 +325,12 @@ TEST(UnicodeRoundTrip, EveryMappedClassComesBack) {
       const int expected = layout_class(code_type, back);
       ASSERT_EQ(Code_to_index(unit), expected) << index << " U+" << std::hex << unit;
       unchanged += expected == index;
+      ++mapped;
     }
-    // Level 1 and 2 characters and the symbol rows at the least.
-    EXPECT_GE(unchanged, code_type == 0 ? 13900 : 7500);
+    // The same figures on every target: Windows' code pages and the
+    // stand-in agree on every character they hold.
+    EXPECT_EQ(mapped, code_type == 0 ? 19771 : 8307);
+    EXPECT_EQ(unchanged, code_type == 0 ? 19147 : 8276);
   }
 }
 

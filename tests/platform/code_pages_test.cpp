@@ -1,8 +1,9 @@
 // Single characters through the code pages 950, 936, 932 and 949, held to
 // the same expectations on every target: under Wine these are Windows' own
-// conversions, elsewhere the iconv-built stand-in, so each row below is
-// also where the two must (and, measured over every code and unit, do)
-// agree, the places the stand-in had to be mended included.
+// conversions, elsewhere the iconv-built stand-in.  The rows below include
+// the places the stand-in had to be mended; the digests at the end pin
+// every code and every unit, so the two agree everywhere but in Windows'
+// best-fit encodings, which the stand-in does not make.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,52 @@ TEST(CodePages, OtherCodePagesAndBadArgumentsGiveNothing) {
   EXPECT_EQ(os::multibyte_to_wide(950, nullptr, 2, &unit, 1), 0);
   EXPECT_EQ(os::wide_to_multibyte(950, 0x4E00, bytes, 1), 0); // needs two bytes
   EXPECT_EQ(os::wide_to_multibyte(950, 0x4E00, nullptr, 8), 0);
+}
+
+// FNV-1a over a code page's whole behaviour: the units every byte and
+// byte pair decode to, and the bytes every UTF-16 unit encodes to.  A unit
+// whose bytes do not decode back to it (a best-fit look-alike on Windows,
+// '?' for a character outside the code page) counts only as "not held".
+std::uint64_t behaviour_digest(unsigned code_page) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](unsigned value) {
+    for (int i = 0; i < 4; ++i) {
+      hash ^= (value >> (8 * i)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  };
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    const char bytes[2] = {static_cast<char>(code < 0x100 ? code : code >> 8),
+                           static_cast<char>(code & 0xFF)};
+    std::uint16_t units[8] = {};
+    const int produced = os::multibyte_to_wide(code_page, bytes, code < 0x100 ? 1 : 2, units, 8);
+    mix(static_cast<unsigned>(produced) << 16 | units[0]);
+  }
+  for (unsigned unit = 0; unit < 0x10000; ++unit) {
+    char bytes[8] = {};
+    const int length = os::wide_to_multibyte(code_page, static_cast<std::uint16_t>(unit), bytes, 8);
+    std::uint16_t back[8] = {};
+    const bool held = length > 0 && os::multibyte_to_wide(code_page, bytes, length, back, 8) == 1 &&
+                      back[0] == unit;
+    mix(held ? static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8 |
+                   static_cast<unsigned char>(length == 2 ? bytes[1] : 0)
+             : 0xFFFFFFFFu);
+  }
+  return hash;
+}
+
+// The digests are Windows' own (taken under Wine); the stand-in must give
+// the same.
+TEST(CodePages, WholeCodePagesAgreeWithWindows) {
+  const struct {
+    unsigned code_page;
+    std::uint64_t digest;
+  } pinned[] = {{950, 4579791207124207270ull},
+                {936, 10911081350062169977ull},
+                {932, 10852336440611675516ull},
+                {949, 5287575558889606933ull}};
+  for (const auto &p : pinned)
+    EXPECT_EQ(behaviour_digest(p.code_page), p.digest) << p.code_page;
 }
 
 } // namespace

@@ -176,8 +176,8 @@ TEST_F(Dll, ExportTableHoldsTheImplementedNamesAndNothingElse) {
   std::vector<std::string> actual = table.names;
   std::sort(actual.begin(), actual.end());
   EXPECT_EQ(actual, expected);
-  // No export by ordinal alone: one entry per name, less the one routine
-  // that has two names.
+  // No export by ordinal alone: one address entry per name (the routine
+  // with two names has an entry under each).
   EXPECT_EQ(table.function_count, table.names.size());
 }
 

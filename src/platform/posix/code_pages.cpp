@@ -18,11 +18,13 @@
 // the others); a unit it cannot encode gives '?'.
 //
 // glibc's tables and Windows' agree on the characters of the four code
-// pages but for a few, which are mended after the tables are built (see
-// windows_choices): the extra single bytes of 932 and 949, the code 950
-// encodes four box-drawing characters to, and five characters glibc's 932
-// encodes but Windows' does not.  Windows' best-fit encodings and its
-// user-defined areas (private use characters) are not reproduced.
+// pages but for a few, which are mended after the tables are built: the
+// extra single bytes Windows maps, the code 950 encodes four box-drawing
+// characters to, five characters glibc's 932 encodes but Windows' does not
+// (windows_choices), and the user-defined areas, whose cells Windows maps
+// to private use characters in code order (user_areas).  Only Windows'
+// best-fit encodings (a character outside the code page written as a
+// look-alike, such as U+00C0 as 'A') are not reproduced: here they give '?'.
 
 #include <iconv.h>
 
@@ -66,8 +68,10 @@ struct windows_choice {
 };
 
 constexpr windows_choice windows_choices[] = {
-    // Single bytes glibc leaves out: a C1 control and four private use
-    // characters of 932, the C1 control of 949.
+    // Single bytes glibc leaves out: C1 controls and private use characters.
+    {950, 0xFF, 0xF8F8, true, true},
+    {936, 0xFF, 0xF8F5, true, true},
+    {949, 0xFF, 0xF8F7, true, true},
     {932, 0x80, 0x0080, true, true},
     {932, 0xA0, 0xF8F0, true, true},
     {932, 0xFD, 0xF8F1, true, true},
@@ -87,6 +91,34 @@ constexpr windows_choice windows_choices[] = {
     {932, 0x817C, 0x2212, false, false},
     {932, 0x8160, 0x301C, false, false},
 };
+
+// A user-defined area: from `first` to `last`, every pair with a trail byte
+// of the code page that glibc does not decode is given the next private
+// use character from `first_unit` on, both ways.
+struct user_area {
+  unsigned code_page;
+  std::uint16_t first, last, first_unit;
+};
+
+constexpr user_area user_areas[] = {
+    {950, 0xFA40, 0xFEFE, 0xE000}, {950, 0x8E40, 0xA0FE, 0xE311}, {950, 0x8140, 0x8DFE, 0xEEB8},
+    {936, 0xAAA1, 0xAFFE, 0xE000}, {936, 0xF8A1, 0xFDFE, 0xE234}, {936, 0xFEA1, 0xFEFE, 0xE468},
+    {936, 0xA140, 0xA2A0, 0xE4C6}, {936, 0xA340, 0xA4A0, 0xE586}, {936, 0xA540, 0xA5A0, 0xE646},
+    {936, 0xA640, 0xA6A0, 0xE6A6}, {936, 0xA740, 0xA7A0, 0xE706}, {936, 0xA2AB, 0xA2FE, 0xE766},
+    {936, 0xA4F4, 0xA4FE, 0xE772}, {936, 0xA5F7, 0xA5FE, 0xE77D}, {936, 0xA6B9, 0xA6FE, 0xE785},
+    {936, 0xA7C2, 0xA9FE, 0xE7A0}, {936, 0xD7FA, 0xD7FE, 0xE810}, {936, 0xFE50, 0xFEA0, 0xE815},
+    {949, 0xC9A1, 0xC9FE, 0xE000}, {949, 0xFEA1, 0xFEFE, 0xE05E},
+};
+
+// The trail bytes of the code pages with user-defined areas.
+bool is_trail(unsigned code_page, unsigned char t) noexcept {
+  switch (code_page) {
+  case 950: return (t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t != 0xFF);
+  case 936: return t >= 0x40 && t != 0x7F && t != 0xFF;
+  case 949: return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A) || (t >= 0x81 && t != 0xFF);
+  default: return false;
+  }
+}
 
 bool is_lead(const code_page_info &cp, unsigned char b) noexcept {
   return (b >= cp.lead_low && b <= cp.lead_high) || (b >= cp.lead_low2 && b <= cp.lead_high2);
@@ -163,6 +195,19 @@ void build(const code_page_info &cp, tables &t) noexcept {
                                                          static_cast<unsigned char>(out[1]));
     }
     iconv_close(encode);
+  }
+  for (const user_area &area : user_areas) {
+    if (area.code_page != cp.number)
+      continue;
+    std::uint16_t unit = area.first_unit;
+    for (unsigned code = area.first; code <= area.last; ++code) {
+      if (!is_trail(cp.number, static_cast<unsigned char>(code & 0xFF)) ||
+          t.to_unit[code] != no_value)
+        continue;
+      t.to_unit[code] = unit;
+      t.to_code[unit] = static_cast<std::uint16_t>(code);
+      ++unit;
+    }
   }
   for (const windows_choice &w : windows_choices) {
     if (w.code_page != cp.number)
