@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "codes/code_setting_guard.hpp"
 #include "ocrutil/codes.h"
 
 namespace ocrutil::test {
@@ -156,28 +158,54 @@ TEST(EncodingMaps, NamedCases) {
     int index;
   };
   const named code_to_class[] = {
-      {BIG5_to_index, 0x0000, 0},     {BIG5_to_index, 0x0041, -65},
-      {BIG5_to_index, 0xA440, 1},     {BIG5_to_index, 0xC67E, 5401},
-      {BIG5_to_index, 0xC940, 5402},  {BIG5_to_index, 0xF9D5, 13053},
-      {BIG5_to_index, 0xA140, 19312}, {BIG5_to_index, 0xA3FE, 19782},
-      {BIG5_to_index, 0x8140, 14288}, {BIG5_to_index, 0xC6A1, 13880},
-      {BIG5_to_index, 0xC8FE, 14287}, {BIG5_to_index, 0xFC46, 13096},
-      {BIG5_to_index, 0xA17F, 0},     {BIG5_to_index, 0xFF40, 0},
-      {BIG5_to_index, 0xFEE9, 13589}, {GB_to_index, 0xB0A1, 1},
-      {GB_to_index, 0xD7F9, 3755},    {GB_to_index, 0xD7FA, 8174},
-      {GB_to_index, 0xD8A1, 3756},    {GB_to_index, 0xA1A1, 6764},
-      {GB_to_index, 0xAFFE, 8173},    {GB_to_index, 0xF8A1, 0},
-      {SJIS_to_index, 0x889F, 281},   {SJIS_to_index, 0x9872, 3245},
-      {SJIS_to_index, 0x9873, 0},     {SJIS_to_index, 0x989F, 3246},
-      {SJIS_to_index, 0x9FFC, 4655},  {SJIS_to_index, 0xE040, 4656},
-      {SJIS_to_index, 0xEA9E, 6629},  {SJIS_to_index, 0xEA9F, 0},
-      {SJIS_to_index, 0xA0A0, 0},     {SJIS_to_index, 0x8140, 6630},
-      {SJIS_to_index, 0x82A0, 6913},  {SJIS_to_index, 0x817F, 0},
-      {KSC_to_index, 0xA1A1, 1},      {KSC_to_index, 0xB0A1, 1411},
-      {KSC_to_index, 0xFDFE, 8742},   {KSC_to_index, 0x8141, 8743},
-      {KSC_to_index, 0xA0FE, 14822},  {KSC_to_index, 0xA141, 14823},
-      {KSC_to_index, 0xC6A0, 18470},  {KSC_to_index, 0xC6A1, 3479},
+      {BIG5_to_index, 0x0000, 0},
+      {BIG5_to_index, 0x0041, -65},
+      {BIG5_to_index, 0xA440, 1},
+      {BIG5_to_index, 0xC67E, 5401},
+      {BIG5_to_index, 0xC940, 5402},
+      {BIG5_to_index, 0xF9D5, 13053},
+      {BIG5_to_index, 0xA140, 19312},
+      {BIG5_to_index, 0xA3FE, 19782},
+      {BIG5_to_index, 0x8140, 14288},
+      {BIG5_to_index, 0xC6A1, 13880},
+      {BIG5_to_index, 0xC8FE, 14287},
+      {BIG5_to_index, 0xFC46, 13096},
+      {BIG5_to_index, 0xA17F, 0},
+      {BIG5_to_index, 0xFF40, 0},
+      {BIG5_to_index, 0xFEE9, 13589},
+      {GB_to_index, 0xB0A1, 1},
+      {GB_to_index, 0xD7F9, 3755},
+      {GB_to_index, 0xD7FA, 8174},
+      {GB_to_index, 0xD8A1, 3756},
+      {GB_to_index, 0xA1A1, 6764},
+      {GB_to_index, 0xAFFE, 8173},
+      {GB_to_index, 0xF8A1, 0},
+      {SJIS_to_index, 0x889F, 281},
+      {SJIS_to_index, 0x9872, 3245},
+      {SJIS_to_index, 0x9873, 0},
+      {SJIS_to_index, 0x989F, 3246},
+      {SJIS_to_index, 0x9FFC, 4655},
+      {SJIS_to_index, 0xE040, 4656},
+      {SJIS_to_index, 0xEA9E, 6629},
+      {SJIS_to_index, 0xEA9F, 0},
+      {SJIS_to_index, 0xA0A0, 0},
+      {SJIS_to_index, 0x8140, 6630},
+      {SJIS_to_index, 0x82A0, 6913},
+      {SJIS_to_index, 0x817F, 0},
+      {KSC_to_index, 0xA1A1, 1},
+      {KSC_to_index, 0xB0A1, 1411},
+      {KSC_to_index, 0xFDFE, 8742},
+      {KSC_to_index, 0x8141, 8743},
+      {KSC_to_index, 0xA0FE, 14822},
+      {KSC_to_index, 0xA141, 14823},
+      {KSC_to_index, 0xC6A0, 18470},
+      {KSC_to_index, 0xC6A1, 3479},
       {KSC_to_index, 0xFE41, 0},
+      // Codes of the Hong Kong table found at their positions.
+      {BIG5_to_index, 0x9E52, 13097},
+      {BIG5_to_index, 0x9CAE, 13100},
+      {BIG5_to_index, 0xFD42, 13500},
+      {BIG5_to_index, 0x9FEC, 13879},
   };
   for (const named &c : code_to_class)
     EXPECT_EQ(c.to_index(c.code), c.index) << hex(c.code);
@@ -188,20 +216,96 @@ TEST(EncodingMaps, NamedCases) {
     int code;
   };
   const named_back class_to_code[] = {
-      {Index_to_BIG5, 13081, 0},      {Index_to_BIG5, 13880, 0},
-      {Index_to_BIG5, 13096, 0xFC46}, {Index_to_BIG5, 13881, 0xC6A2},
-      {Index_to_BIG5, 19783, 0x20},   {Index_to_BIG5, -65, 0x41},
-      {Index_to_BIG5, -300, 0x20},    {Index_to_BIG5, 0, 0x20},
-      {Index_to_BIG5, -1, 0xA143},    {Index_to_BIG5, 13589, 0xFEE9},
-      {Index_to_BIG5, 13590, 0xFEE9}, {Index_to_GB, 8179, 0x20},
-      {Index_to_SJIS, 8040, 0x20},    {Index_to_SJIS, 111, 0x20},
-      {Index_to_SJIS, 280, 0x8396},   {Index_to_KSC, 18471, 0x20},
-      {Index_to_SJIS, -6, 0x81A0},    {Index_to_SJIS, -25, 0x818B},
-      {Index_to_GB, -8, 0xA1A4},      {Index_to_KSC, -24, 0xA3AE},
+      {Index_to_BIG5, 13081, 0},
+      {Index_to_BIG5, 13880, 0},
+      {Index_to_BIG5, 13096, 0xFC46},
+      {Index_to_BIG5, 13881, 0xC6A2},
+      {Index_to_BIG5, 19783, 0x20},
+      {Index_to_BIG5, -65, 0x41},
+      {Index_to_BIG5, -300, 0x20},
+      {Index_to_BIG5, 0, 0x20},
+      {Index_to_BIG5, -1, 0xA143},
+      {Index_to_BIG5, 13589, 0xFEE9},
+      {Index_to_BIG5, 13590, 0xFEE9},
+      {Index_to_GB, 8179, 0x20},
+      {Index_to_SJIS, 8040, 0x20},
+      {Index_to_SJIS, 111, 0x20},
+      {Index_to_SJIS, 280, 0x8396},
+      {Index_to_KSC, 18471, 0x20},
+      {Index_to_SJIS, -6, 0x81A0},
+      {Index_to_SJIS, -25, 0x818B},
+      {Index_to_GB, -8, 0xA1A4},
+      {Index_to_KSC, -24, 0xA3AE},
       {Index_to_GB, -31, 0xA1F8},
+      // Cells of the Hong Kong table: the first code (row 13097), the last
+      // (row 13865, position 14), and two inside.
+      {Index_to_BIG5, 13097, 0x9E52},
+      {Index_to_BIG5, 13100, 0x9CAE},
+      {Index_to_BIG5, 13500, 0xFD42},
+      {Index_to_BIG5, 13879, 0x9FEC},
+      // Compact classes: the fifth and the forty-first of 1 to 49, the
+      // first and the last of 90 to 110.
+      {Index_to_SJIS, 5, 0x8149},
+      {Index_to_SJIS, 41, 0x8196},
+      {Index_to_SJIS, 90, 0x819C},
+      {Index_to_SJIS, 110, 0x81A7},
+      // Symbol classes, four cells of each column.
+      {Index_to_BIG5, -7, 0xA440},
+      {Index_to_BIG5, -21, 0xA15F},
+      {Index_to_BIG5, -25, 0xA258},
+      {Index_to_BIG5, -31, 0xA1BF},
+      {Index_to_GB, -3, 0xA3AC},
+      {Index_to_GB, -9, 0xA3AD},
+      {Index_to_GB, -17, 0xA1B8},
+      {Index_to_GB, -25, 0xA1E3},
+      {Index_to_SJIS, -1, 0x8142},
+      {Index_to_SJIS, -10, 0x819C},
+      {Index_to_SJIS, -16, 0x8163},
+      {Index_to_SJIS, -26, 0x8173},
+      {Index_to_KSC, -6, 0xA1E0},
+      {Index_to_KSC, -7, 0xECE9},
+      {Index_to_KSC, -25, 0xA2AA},
+      {Index_to_KSC, -31, 0xA1E5},
   };
   for (const named_back &c : class_to_code)
     EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
+
+  // The ends of the int range: no class has a code there, and only the
+  // low 16 bits of a code count (0x0000 and 0xFFFF, neither with a class).
+  for (const layout &map : layouts) {
+    EXPECT_EQ(map.to_code(INT32_MIN), 0x20) << map.name;
+    EXPECT_EQ(map.to_code(INT32_MAX), 0x20) << map.name;
+    EXPECT_EQ(map.to_index(INT32_MIN), 0) << map.name;
+    EXPECT_EQ(map.to_index(INT32_MAX), 0) << map.name;
+  }
+}
+
+// The maps read no code setting: under text code 4 with code type 2, and
+// under text code 1 with code type 255, every code and every class from
+// -300 to 20000 give what they give under 0 and 0.
+TEST(EncodingMaps, IgnoreTheCodeSetting) {
+  code_setting_guard guard;
+  auto results = [] {
+    std::vector<int> all;
+    for (const layout &map : layouts) {
+      for (int code = 0; code <= 0xFFFF; ++code)
+        all.push_back(map.to_index(code));
+      for (int index = -300; index <= 20000; ++index)
+        all.push_back(map.to_code(index));
+    }
+    return all;
+  };
+  SetCodeParameter(0, 0);
+  const std::vector<int> reference = results();
+  for (const auto &[text_code, code_type] : {std::pair{4, 2}, std::pair{1, 255}}) {
+    SetCodeParameter(text_code, code_type);
+    const std::vector<int> got = results();
+    ASSERT_EQ(got.size(), reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      differing += got[i] != reference[i];
+    EXPECT_EQ(differing, 0u) << "text code " << text_code << ", code type " << code_type;
+  }
 }
 
 // What the Hong Kong table is: 800 positions, the first fifteen and the
@@ -377,6 +481,11 @@ TEST(EncodingMaps, EveryClassThereAndBack) {
                     : (patched < 6630 || patched > 8039 || code != map.to_code(patched)))
           report(index, "compact class gives " + hex(code));
       } else {
+        // The code is the cell of the class by the layout's arithmetic (the
+        // overlay classes were taken above), so a class given a table code
+        // or a neighbouring cell is caught here.
+        if (code < 0x100 || reference_class(map.encoding, code) != index)
+          report(index, hex(code) + " is not the cell of the class");
         const int again = map.to_index(code);
         if (again == index) {
           if (!codes_seen.insert(code).second)
