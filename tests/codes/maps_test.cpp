@@ -158,54 +158,28 @@ TEST(EncodingMaps, NamedCases) {
     int index;
   };
   const named code_to_class[] = {
-      {BIG5_to_index, 0x0000, 0},
-      {BIG5_to_index, 0x0041, -65},
-      {BIG5_to_index, 0xA440, 1},
-      {BIG5_to_index, 0xC67E, 5401},
-      {BIG5_to_index, 0xC940, 5402},
-      {BIG5_to_index, 0xF9D5, 13053},
-      {BIG5_to_index, 0xA140, 19312},
-      {BIG5_to_index, 0xA3FE, 19782},
-      {BIG5_to_index, 0x8140, 14288},
-      {BIG5_to_index, 0xC6A1, 13880},
-      {BIG5_to_index, 0xC8FE, 14287},
-      {BIG5_to_index, 0xFC46, 13096},
-      {BIG5_to_index, 0xA17F, 0},
-      {BIG5_to_index, 0xFF40, 0},
-      {BIG5_to_index, 0xFEE9, 13589},
-      {GB_to_index, 0xB0A1, 1},
-      {GB_to_index, 0xD7F9, 3755},
-      {GB_to_index, 0xD7FA, 8174},
-      {GB_to_index, 0xD8A1, 3756},
-      {GB_to_index, 0xA1A1, 6764},
-      {GB_to_index, 0xAFFE, 8173},
-      {GB_to_index, 0xF8A1, 0},
-      {SJIS_to_index, 0x889F, 281},
-      {SJIS_to_index, 0x9872, 3245},
-      {SJIS_to_index, 0x9873, 0},
-      {SJIS_to_index, 0x989F, 3246},
-      {SJIS_to_index, 0x9FFC, 4655},
-      {SJIS_to_index, 0xE040, 4656},
-      {SJIS_to_index, 0xEA9E, 6629},
-      {SJIS_to_index, 0xEA9F, 0},
-      {SJIS_to_index, 0xA0A0, 0},
-      {SJIS_to_index, 0x8140, 6630},
-      {SJIS_to_index, 0x82A0, 6913},
-      {SJIS_to_index, 0x817F, 0},
-      {KSC_to_index, 0xA1A1, 1},
-      {KSC_to_index, 0xB0A1, 1411},
-      {KSC_to_index, 0xFDFE, 8742},
-      {KSC_to_index, 0x8141, 8743},
-      {KSC_to_index, 0xA0FE, 14822},
-      {KSC_to_index, 0xA141, 14823},
-      {KSC_to_index, 0xC6A0, 18470},
-      {KSC_to_index, 0xC6A1, 3479},
+      {BIG5_to_index, 0x0000, 0},     {BIG5_to_index, 0x0041, -65},
+      {BIG5_to_index, 0xA440, 1},     {BIG5_to_index, 0xC67E, 5401},
+      {BIG5_to_index, 0xC940, 5402},  {BIG5_to_index, 0xF9D5, 13053},
+      {BIG5_to_index, 0xA140, 19312}, {BIG5_to_index, 0xA3FE, 19782},
+      {BIG5_to_index, 0x8140, 14288}, {BIG5_to_index, 0xC6A1, 13880},
+      {BIG5_to_index, 0xC8FE, 14287}, {BIG5_to_index, 0xFC46, 13096},
+      {BIG5_to_index, 0xA17F, 0},     {BIG5_to_index, 0xFF40, 0},
+      {BIG5_to_index, 0xFEE9, 13589}, {GB_to_index, 0xB0A1, 1},
+      {GB_to_index, 0xD7F9, 3755},    {GB_to_index, 0xD7FA, 8174},
+      {GB_to_index, 0xD8A1, 3756},    {GB_to_index, 0xA1A1, 6764},
+      {GB_to_index, 0xAFFE, 8173},    {GB_to_index, 0xF8A1, 0},
+      {SJIS_to_index, 0x889F, 281},   {SJIS_to_index, 0x9872, 3245},
+      {SJIS_to_index, 0x9873, 0},     {SJIS_to_index, 0x989F, 3246},
+      {SJIS_to_index, 0x9FFC, 4655},  {SJIS_to_index, 0xE040, 4656},
+      {SJIS_to_index, 0xEA9E, 6629},  {SJIS_to_index, 0xEA9F, 0},
+      {SJIS_to_index, 0xA0A0, 0},     {SJIS_to_index, 0x8140, 6630},
+      {SJIS_to_index, 0x82A0, 6913},  {SJIS_to_index, 0x817F, 0},
+      {KSC_to_index, 0xA1A1, 1},      {KSC_to_index, 0xB0A1, 1411},
+      {KSC_to_index, 0xFDFE, 8742},   {KSC_to_index, 0x8141, 8743},
+      {KSC_to_index, 0xA0FE, 14822},  {KSC_to_index, 0xA141, 14823},
+      {KSC_to_index, 0xC6A0, 18470},  {KSC_to_index, 0xC6A1, 3479},
       {KSC_to_index, 0xFE41, 0},
-      // Codes of the Hong Kong table found at their positions.
-      {BIG5_to_index, 0x9E52, 13097},
-      {BIG5_to_index, 0x9CAE, 13100},
-      {BIG5_to_index, 0xFD42, 13500},
-      {BIG5_to_index, 0x9FEC, 13879},
   };
   for (const named &c : code_to_class)
     EXPECT_EQ(c.to_index(c.code), c.index) << hex(c.code);
@@ -216,59 +190,46 @@ TEST(EncodingMaps, NamedCases) {
     int code;
   };
   const named_back class_to_code[] = {
-      {Index_to_BIG5, 13081, 0},
-      {Index_to_BIG5, 13880, 0},
-      {Index_to_BIG5, 13096, 0xFC46},
-      {Index_to_BIG5, 13881, 0xC6A2},
-      {Index_to_BIG5, 19783, 0x20},
-      {Index_to_BIG5, -65, 0x41},
-      {Index_to_BIG5, -300, 0x20},
-      {Index_to_BIG5, 0, 0x20},
-      {Index_to_BIG5, -1, 0xA143},
-      {Index_to_BIG5, 13589, 0xFEE9},
-      {Index_to_BIG5, 13590, 0xFEE9},
-      {Index_to_GB, 8179, 0x20},
-      {Index_to_SJIS, 8040, 0x20},
-      {Index_to_SJIS, 111, 0x20},
-      {Index_to_SJIS, 280, 0x8396},
-      {Index_to_KSC, 18471, 0x20},
-      {Index_to_SJIS, -6, 0x81A0},
-      {Index_to_SJIS, -25, 0x818B},
-      {Index_to_GB, -8, 0xA1A4},
-      {Index_to_KSC, -24, 0xA3AE},
+      {Index_to_BIG5, 13081, 0},      {Index_to_BIG5, 13880, 0},
+      {Index_to_BIG5, 13096, 0xFC46}, {Index_to_BIG5, 13881, 0xC6A2},
+      {Index_to_BIG5, 19783, 0x20},   {Index_to_BIG5, -65, 0x41},
+      {Index_to_BIG5, -300, 0x20},    {Index_to_BIG5, 0, 0x20},
+      {Index_to_BIG5, -1, 0xA143},    {Index_to_BIG5, 13589, 0xFEE9},
+      {Index_to_BIG5, 13590, 0xFEE9}, {Index_to_GB, 8179, 0x20},
+      {Index_to_SJIS, 8040, 0x20},    {Index_to_SJIS, 111, 0x20},
+      {Index_to_SJIS, 280, 0x8396},   {Index_to_KSC, 18471, 0x20},
+      {Index_to_SJIS, -6, 0x81A0},    {Index_to_SJIS, -25, 0x818B},
+      {Index_to_GB, -8, 0xA1A4},      {Index_to_KSC, -24, 0xA3AE},
       {Index_to_GB, -31, 0xA1F8},
-      // Cells of the Hong Kong table: the first code (row 13097), the last
-      // (row 13865, position 14), and two inside.
-      {Index_to_BIG5, 13097, 0x9E52},
-      {Index_to_BIG5, 13100, 0x9CAE},
-      {Index_to_BIG5, 13500, 0xFD42},
-      {Index_to_BIG5, 13879, 0x9FEC},
-      // Compact classes: the fifth and the forty-first of 1 to 49, the
-      // first and the last of 90 to 110.
-      {Index_to_SJIS, 5, 0x8149},
-      {Index_to_SJIS, 41, 0x8196},
-      {Index_to_SJIS, 90, 0x819C},
-      {Index_to_SJIS, 110, 0x81A7},
-      // Symbol classes, four cells of each column.
-      {Index_to_BIG5, -7, 0xA440},
-      {Index_to_BIG5, -21, 0xA15F},
-      {Index_to_BIG5, -25, 0xA258},
-      {Index_to_BIG5, -31, 0xA1BF},
-      {Index_to_GB, -3, 0xA3AC},
-      {Index_to_GB, -9, 0xA3AD},
-      {Index_to_GB, -17, 0xA1B8},
-      {Index_to_GB, -25, 0xA1E3},
-      {Index_to_SJIS, -1, 0x8142},
-      {Index_to_SJIS, -10, 0x819C},
-      {Index_to_SJIS, -16, 0x8163},
-      {Index_to_SJIS, -26, 0x8173},
-      {Index_to_KSC, -6, 0xA1E0},
-      {Index_to_KSC, -7, 0xECE9},
-      {Index_to_KSC, -25, 0xA2AA},
-      {Index_to_KSC, -31, 0xA1E5},
   };
   for (const named_back &c : class_to_code)
     EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
+
+  // Cells of the built-in tables.  The Hong Kong table: its first code
+  // (13097), its last (13879, before the empty last position) and two
+  // inside; each is also found at its position.  Compact classes: the
+  // fifth and the forty-first of 1 to 49, the first and the last of 90 to
+  // 110.  Symbol classes: four cells of each column, BIG5, GB, Shift-JIS,
+  // KSC.
+  const named_back table_cells[] = {
+      {Index_to_BIG5, 13097, 0x9E52}, {Index_to_BIG5, 13100, 0x9CAE},
+      {Index_to_BIG5, 13500, 0xFD42}, {Index_to_BIG5, 13879, 0x9FEC},
+      {Index_to_SJIS, 5, 0x8149},     {Index_to_SJIS, 41, 0x8196},
+      {Index_to_SJIS, 90, 0x819C},    {Index_to_SJIS, 110, 0x81A7},
+      {Index_to_BIG5, -7, 0xA440},    {Index_to_BIG5, -21, 0xA15F},
+      {Index_to_BIG5, -25, 0xA258},   {Index_to_BIG5, -31, 0xA1BF},
+      {Index_to_GB, -3, 0xA3AC},      {Index_to_GB, -9, 0xA3AD},
+      {Index_to_GB, -17, 0xA1B8},     {Index_to_GB, -25, 0xA1E3},
+      {Index_to_SJIS, -1, 0x8142},    {Index_to_SJIS, -10, 0x819C},
+      {Index_to_SJIS, -16, 0x8163},   {Index_to_SJIS, -26, 0x8173},
+      {Index_to_KSC, -6, 0xA1E0},     {Index_to_KSC, -7, 0xECE9},
+      {Index_to_KSC, -25, 0xA2AA},    {Index_to_KSC, -31, 0xA1E5},
+  };
+  for (const named_back &c : table_cells)
+    EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
+  for (const named_back &c : table_cells)
+    if (c.to_code == Index_to_BIG5 && c.index > 0)
+      EXPECT_EQ(BIG5_to_index(c.code), c.index) << hex(c.code);
 
   // The ends of the int range: no class has a code there, and only the
   // low 16 bits of a code count (0x0000 and 0xFFFF, neither with a class).
