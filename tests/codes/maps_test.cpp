@@ -228,8 +228,9 @@ TEST(EncodingMaps, NamedCases) {
   for (const named_back &c : table_cells)
     EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
   for (const named_back &c : table_cells)
-    if (c.to_code == Index_to_BIG5 && c.index > 0)
+    if (c.to_code == Index_to_BIG5 && c.index > 0) {
       EXPECT_EQ(BIG5_to_index(c.code), c.index) << hex(c.code);
+    }
 
   // The ends of the int range: no class has a code there, and only the
   // low 16 bits of a code count (0x0000 and 0xFFFF, neither with a class).
