@@ -6,6 +6,12 @@
  * integers and floats as 32-bit little-endian values; floats that are zero,
  * denormal, infinite or not a number read as the nearest finite normal
  * value of the same sign.
+ *
+ * Every stream passed to these functions must come from OCR_fopen and go
+ * back through OCR_fclose.  On Windows the library has a C runtime of its
+ * own, whose FILE is not the caller's: a stream opened by the caller's
+ * fopen (or its stdout and stderr) must not be passed in, nor a stream from
+ * OCR_fopen to the caller's stdio functions.
  */
 #ifndef OCRUTIL_PLATFORM_H
 #define OCRUTIL_PLATFORM_H
@@ -36,7 +42,8 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_remove(const char *path) OCRUTIL_NOEXCEPT;
  * after a line feed), then turns every carriage return and line feed before
  * its terminating zero into a zero byte.  Returns buffer, or null at end of
  * file, on error or for a length below 1 (the buffer is then not
- * scanned). */
+ * scanned).  A length of 1 reads nothing: buffer receives the empty line
+ * and is returned. */
 OCRUTIL_API char *OCRUTIL_CDECL OCR_fgets(char *buffer, int length, FILE *stream) OCRUTIL_NOEXCEPT;
 
 /* ---- Typed readers and writer: each returns count, whatever was read ------
@@ -68,12 +75,20 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
 /* Formatted output, written one conversion at a time: each piece of the
  * format up to and including a conversion is written with fprintf and the
  * one argument that conversion takes, typed by its length modifier (hh h l
- * ll j z t L), so the text equals one fprintf of the whole format.  Returns
- * what the write of the last piece returned (0 for an empty format), -1
- * when the scratch buffer cannot be allocated (nothing is written).
+ * ll j z t L; on Windows also I64, I32 and I), so the text equals one
+ * fprintf of the whole format.  %S and %C take a wide string and a wide
+ * character; %m (the text of errno) and a percent sign with flags or width
+ * ("%5%") take no argument.  On Windows %Lf, %Le, %Lg and their siblings
+ * take a double, the long double of Microsoft's compiler.
+ * Returns what the write of the last piece returned (0 for an empty
+ * format), -1 for a null format or when the scratch buffer cannot be
+ * allocated (nothing is written then).
  * Not supported: `*` widths and precisions (that specification and the
- * rest of the format are written as literal text, taking no argument) and
- * positional arguments; %n counts the characters of its own piece. */
+ * rest of the format are written as literal text, taking no argument),
+ * positional arguments ("%1$d", written as text, taking no argument); an
+ * unknown conversion character and a specification cut off by the end of
+ * the format are written as text.  %n counts the characters of its own
+ * piece. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;
 
 /* ---- Settings and system queries -------------------------------------------- */

@@ -313,7 +313,8 @@ static_assert(reverse_lookup.distinct);
 // or 0 when the table does not list it.
 constexpr int reverse_table_result(int encoding, int index) noexcept {
   const unsigned e = static_cast<unsigned>(encoding);
-  const int slot = index - reverse_lookup.lowest[e];
+  // Any int may come in: the distance is taken in a wider type.
+  const long long slot = static_cast<long long>(index) - reverse_lookup.lowest[e];
   if (slot < 0 || slot >= reverse_index::window)
     return 0;
   return reverse_lookup.result[e][static_cast<unsigned>(slot)];

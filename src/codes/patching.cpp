@@ -60,6 +60,11 @@ static_assert(index_patch(2, 280) == 7091 && index_patch(1, 112) == 112);
 static_assert(index_reverse_patch(0, 19315) == -1 && index_reverse_patch(0, 19343) == -40);
 static_assert(index_reverse_patch(2, 6912) == 112 && index_reverse_patch(2, 6704) == 6704);
 static_assert(index_reverse_patch(2, 6641) == -25 && index_reverse_patch(1, 6965) == -24);
+// Any int is a class argument; constant evaluation refuses an overflow.
+static_assert(index_reverse_patch(0, INT32_MIN) == INT32_MIN);
+static_assert(index_reverse_patch(2, INT32_MIN) == INT32_MIN);
+static_assert(index_reverse_patch(3, INT32_MAX) == INT32_MAX);
+static_assert(index_patch(2, INT32_MIN) == INT32_MIN && index_patch(2, INT32_MAX) == INT32_MAX);
 
 } // namespace
 

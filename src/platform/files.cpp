@@ -45,6 +45,13 @@ extern "C" char *OCR_fgets(char *buffer, int length, FILE *stream) noexcept {
   // treat it as an invalid parameter, so answer the same everywhere.
   if (length <= 0)
     return nullptr;
+  // Room for the terminating zero alone: nothing is read, and the result
+  // is the empty line, as glibc and Microsoft's runtimes give it (Wine's
+  // msvcrt answers null).
+  if (length == 1) {
+    buffer[0] = '\0';
+    return buffer;
+  }
   if (std::fgets(buffer, length, stream) == nullptr)
     return nullptr;
   // The line ends at the zero fgets wrote.  Measure it first: a carriage

@@ -10,26 +10,45 @@
 // result is what the write of the last piece returned.
 //
 // The argument of a piece is taken with the type its conversion and length
-// modifier (hh h l ll j z t L) give, as a single fprintf of the whole
-// format takes it, so the text on the stream is the same: c d i o u x X
-// take an int (long, long long, intmax_t, size_t, ptrdiff_t with l, ll/L,
-// j, z, t; a wint_t for %lc), e E f F g G a A a double (long double with
-// L), s p n a pointer.  On 32-bit builds int, long, size_t and ptrdiff_t
-// are all 32-bit; only ll, j and L take wider arguments there.
+// modifier (hh h l ll j z t L, and on Windows I64 I32 I) give, as a single
+// fprintf of the whole format takes it, so the text on the stream is the
+// same: c d i o u x X take an int (long, long long, intmax_t, size_t,
+// ptrdiff_t with l, ll/L/I64, j, z/I, t; a wint_t for %lc and %C), e E f F
+// g G a A a double (long double with L), s S p n a pointer; m (the text of
+// errno) and a percent sign with flags or width ("%5%") take none.  On
+// 32-bit builds int, long, size_t and ptrdiff_t are all 32-bit; only ll, j,
+// L and I64 take wider arguments there.
+//
+// On Windows the caller is an engine built with Microsoft's compiler, whose
+// long double is a plain 8-byte double: %Lf and its siblings take a double
+// from the argument list and hand it on widened, since the printf this DLL
+// links (MinGW's) reads an 80-bit long double for them.  There I is the
+// length modifier of Microsoft's printf; under glibc it is a flag (the
+// locale's digits) and is parsed as one.
 //
 // What a piecewise write cannot do like a whole one, and how each is made
 // harmless:
 //   - %n stores the count of its own piece, not of the whole output;
+//   - %m writes the text of errno as it was when OCR_fprintf was called,
+//     whatever the earlier pieces did to errno;
 //   - a specification with an asterisk width or precision is not
 //     supported: it and the rest of the format are written as literal text
 //     and no further argument is taken, since the arguments after it can no
 //     longer be matched to their conversions;
-//   - an unknown conversion character (also a positional "%1$d") or a
-//     specification cut off by the end of the format is written as literal
-//     text and takes no argument, as glibc does.
-// When the scratch buffer cannot be had (OCR_malloc shows its message)
-// nothing is written and the result is -1, as for a failed write.
+//   - an unknown conversion character is written as literal text and takes
+//     no argument, as glibc and MinGW's printf write it;
+//   - a positional specification ("%1$d") is not supported (glibc would
+//     take the arguments by position) and is written as literal text,
+//     taking no argument, as MinGW's printf writes it;
+//   - a specification cut off by the end of the format ("50%") is written
+//     as literal text; a whole write would fail under glibc and drop it
+//     under MinGW.
+// Every percent sign of a specification written as text is doubled, so no
+// lone percent sign reaches fprintf.  A null format writes nothing and
+// gives -1.  When the scratch buffer cannot be had (OCR_malloc shows its
+// message) nothing is written and the result is -1, as for a failed write.
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
@@ -45,8 +64,8 @@ namespace ocrutil {
 namespace {
 
 // Room the scratch buffer has beyond the format's length: a piece is at
-// most the whole format plus the one percent sign added to write a
-// specification literally.
+// most the whole format plus the percent signs doubled to write a
+// specification literally (two at most).
 constexpr int scratch_extra_bytes = 32;
 
 // The type of the one argument a piece takes.
@@ -67,7 +86,19 @@ enum class argument {
 // A wint_t travels through "..." promoted (it is unsigned short on Windows).
 using promoted_wint = decltype(+std::wint_t{});
 
-enum class modifier { none, hh, h, l, ll, j, z, t, L };
+// I64, I32 and I are Microsoft's (Windows only).
+enum class modifier { none, hh, h, l, ll, j, z, t, L, I64, I32, I };
+
+// What the caller passes for %Lf and its siblings (Microsoft's long double
+// is a double), and the flag characters of a specification (glibc's I asks
+// for the locale's digits).
+#ifdef _WIN32
+using caller_long_double = double;
+constexpr const char *flag_characters = "-+ #0'";
+#else
+using caller_long_double = long double;
+constexpr const char *flag_characters = "-+ #0'I";
+#endif
 
 // The argument of conversion character c under length modifier m; false
 // for a character that is no conversion.
@@ -77,18 +108,24 @@ bool argument_of(char c, modifier m, argument &out) noexcept {
     switch (m) {
     case modifier::l: out = argument::long_; break;
     case modifier::ll:
-    case modifier::L: out = argument::long_long; break; // glibc reads %Ld as %lld
+    case modifier::L: // glibc reads %Ld as %lld
+    case modifier::I64: out = argument::long_long; break;
     case modifier::j: out = argument::intmax; break;
-    case modifier::z: out = argument::size; break;
+    case modifier::z:
+    case modifier::I: out = argument::size; break; // size_t and ptrdiff_t have one width
     case modifier::t: out = argument::ptrdiff; break;
     default: out = argument::int_; break; // hh and h arguments arrive as int
     }
   } else if (c == 'c') {
     out = m == modifier::l ? argument::wide_char : argument::int_;
+  } else if (c == 'C') { // %lc
+    out = argument::wide_char;
   } else if (among("eEfFgGaA")) {
     out = m == modifier::L ? argument::long_double : argument::double_;
-  } else if (among("spn")) {
+  } else if (among("sSpn")) { // %S is %ls
     out = argument::pointer;
+  } else if (c == 'm' || c == '%') { // errno's text; a percent sign with flags or width
+    out = argument::none;
   } else {
     return false;
   }
@@ -99,6 +136,7 @@ struct piece {
   std::size_t end = 0;             // one past the piece's last character
   argument takes = argument::none; // what its conversion takes
   bool literal = false;            // write its specification as text
+  bool errno_text = false;         // a %m conversion: writes errno's text
   std::size_t percent = 0;         // where that specification starts
   bool stops_arguments = false;    // an asterisk: no argument after this
 };
@@ -122,7 +160,7 @@ piece next_piece(const char *format, std::size_t start, std::size_t length,
     piece p;
     p.percent = i;
     std::size_t j = i + 1;
-    while (format[j] != '\0' && std::strchr("-+ #0'", format[j]) != nullptr)
+    while (format[j] != '\0' && std::strchr(flag_characters, format[j]) != nullptr)
       ++j;
     bool asterisk = false;
     if (format[j] == '*') {
@@ -148,9 +186,26 @@ piece next_piece(const char *format, std::size_t start, std::size_t length,
     case 'z': m = modifier::z; break;
     case 't': m = modifier::t; break;
     case 'L': m = modifier::L; break;
+#ifdef _WIN32
+    case 'I':
+      if (format[j + 1] == '6' && format[j + 2] == '4')
+        m = modifier::I64;
+      else if (format[j + 1] == '3' && format[j + 2] == '2')
+        m = modifier::I32;
+      else
+        m = modifier::I;
+      break;
+#endif
     default: break;
     }
-    j += (m == modifier::hh || m == modifier::ll) ? 2 : (m == modifier::none ? 0 : 1);
+    switch (m) {
+    case modifier::none: break;
+    case modifier::hh:
+    case modifier::ll: j += 2; break;
+    case modifier::I64:
+    case modifier::I32: j += 3; break;
+    default: j += 1; break;
+    }
     if (format[j] == '\0') { // cut off by the end of the format
       p.end = length;
       p.literal = true;
@@ -162,6 +217,8 @@ piece next_piece(const char *format, std::size_t start, std::size_t length,
       p.stops_arguments = asterisk;
     } else if (!argument_of(format[j], m, p.takes)) {
       p.literal = true;
+    } else {
+      p.errno_text = format[j] == 'm';
     }
     return p;
   }
@@ -181,6 +238,11 @@ using namespace ocrutil;
 #pragma GCC diagnostic ignored "-Wformat-security"
 
 extern "C" int OCR_fprintf(FILE *stream, const char *format, ...) noexcept {
+  if (format == nullptr)
+    return -1;
+  // What %m writes: errno now, before the scratch buffer and the earlier
+  // pieces have had a chance to change it.
+  const int caller_errno = errno;
   const std::size_t length = std::strlen(format);
   if (length > static_cast<std::size_t>(INT_MAX - scratch_extra_bytes))
     return -1;
@@ -198,11 +260,16 @@ extern "C" int OCR_fprintf(FILE *stream, const char *format, ...) noexcept {
     std::memset(scratch, 0, static_cast<std::size_t>(scratch_bytes));
     char *to = scratch;
     for (std::size_t i = start; i < p.end; ++i) {
-      if (p.literal && i == p.percent)
-        *to++ = '%'; // "%%" prints the specification's own percent sign
+      // Written as text, each percent sign of the specification (its
+      // first, and the conversion character of "%5%") is doubled.  The text
+      // before the specification holds doubled percent signs only.
+      if (p.literal && i >= p.percent && format[i] == '%')
+        *to++ = '%';
       *to++ = format[i];
     }
     literal_only = literal_only || p.stops_arguments;
+    if (p.errno_text)
+      errno = caller_errno;
     switch (p.literal ? argument::none : p.takes) {
     case argument::none: result = std::fprintf(stream, scratch); break;
     case argument::int_: result = std::fprintf(stream, scratch, va_arg(args, int)); break;
@@ -222,7 +289,8 @@ extern "C" int OCR_fprintf(FILE *stream, const char *format, ...) noexcept {
       break;
     case argument::double_: result = std::fprintf(stream, scratch, va_arg(args, double)); break;
     case argument::long_double:
-      result = std::fprintf(stream, scratch, va_arg(args, long double));
+      result =
+          std::fprintf(stream, scratch, static_cast<long double>(va_arg(args, caller_long_double)));
       break;
     case argument::pointer: result = std::fprintf(stream, scratch, va_arg(args, void *)); break;
     }

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "codes/code_setting_guard.hpp"
 #include "ocrutil/codes.h"
 
 namespace ocrutil::test {
@@ -202,6 +204,70 @@ TEST(EncodingMaps, NamedCases) {
   };
   for (const named_back &c : class_to_code)
     EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
+
+  // Cells of the built-in tables.  The Hong Kong table: its first code
+  // (13097), its last (13879, before the empty last position) and two
+  // inside; each is also found at its position.  Compact classes: the
+  // fifth and the forty-first of 1 to 49, the first and the last of 90 to
+  // 110.  Symbol classes: four cells of each column, BIG5, GB, Shift-JIS,
+  // KSC.
+  const named_back table_cells[] = {
+      {Index_to_BIG5, 13097, 0x9E52}, {Index_to_BIG5, 13100, 0x9CAE},
+      {Index_to_BIG5, 13500, 0xFD42}, {Index_to_BIG5, 13879, 0x9FEC},
+      {Index_to_SJIS, 5, 0x8149},     {Index_to_SJIS, 41, 0x8196},
+      {Index_to_SJIS, 90, 0x819C},    {Index_to_SJIS, 110, 0x81A7},
+      {Index_to_BIG5, -7, 0xA440},    {Index_to_BIG5, -21, 0xA15F},
+      {Index_to_BIG5, -25, 0xA258},   {Index_to_BIG5, -31, 0xA1BF},
+      {Index_to_GB, -3, 0xA3AC},      {Index_to_GB, -9, 0xA3AD},
+      {Index_to_GB, -17, 0xA1B8},     {Index_to_GB, -25, 0xA1E3},
+      {Index_to_SJIS, -1, 0x8142},    {Index_to_SJIS, -10, 0x819C},
+      {Index_to_SJIS, -16, 0x8163},   {Index_to_SJIS, -26, 0x8173},
+      {Index_to_KSC, -6, 0xA1E0},     {Index_to_KSC, -7, 0xECE9},
+      {Index_to_KSC, -25, 0xA2AA},    {Index_to_KSC, -31, 0xA1E5},
+  };
+  for (const named_back &c : table_cells)
+    EXPECT_EQ(c.to_code(c.index), c.code) << c.index;
+  for (const named_back &c : table_cells)
+    if (c.to_code == Index_to_BIG5 && c.index > 0) {
+      EXPECT_EQ(BIG5_to_index(c.code), c.index) << hex(c.code);
+    }
+
+  // The ends of the int range: no class has a code there, and only the
+  // low 16 bits of a code count (0x0000 and 0xFFFF, neither with a class).
+  for (const layout &map : layouts) {
+    EXPECT_EQ(map.to_code(INT32_MIN), 0x20) << map.name;
+    EXPECT_EQ(map.to_code(INT32_MAX), 0x20) << map.name;
+    EXPECT_EQ(map.to_index(INT32_MIN), 0) << map.name;
+    EXPECT_EQ(map.to_index(INT32_MAX), 0) << map.name;
+  }
+}
+
+// The maps read no code setting: under text code 4 with code type 2, and
+// under text code 1 with code type 255, every code and every class from
+// -300 to 20000 give what they give under 0 and 0.
+TEST(EncodingMaps, IgnoreTheCodeSetting) {
+  code_setting_guard guard;
+  auto results = [] {
+    std::vector<int> all;
+    for (const layout &map : layouts) {
+      for (int code = 0; code <= 0xFFFF; ++code)
+        all.push_back(map.to_index(code));
+      for (int index = -300; index <= 20000; ++index)
+        all.push_back(map.to_code(index));
+    }
+    return all;
+  };
+  SetCodeParameter(0, 0);
+  const std::vector<int> reference = results();
+  for (const auto &[text_code, code_type] : {std::pair{4, 2}, std::pair{1, 255}}) {
+    SetCodeParameter(text_code, code_type);
+    const std::vector<int> got = results();
+    ASSERT_EQ(got.size(), reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      differing += got[i] != reference[i];
+    EXPECT_EQ(differing, 0u) << "text code " << text_code << ", code type " << code_type;
+  }
 }
 
 // What the Hong Kong table is: 800 positions, the first fifteen and the
@@ -377,6 +443,11 @@ TEST(EncodingMaps, EveryClassThereAndBack) {
                     : (patched < 6630 || patched > 8039 || code != map.to_code(patched)))
           report(index, "compact class gives " + hex(code));
       } else {
+        // The code is the cell of the class by the layout's arithmetic (the
+        // overlay classes were taken above), so a class given a table code
+        // or a neighbouring cell is caught here.
+        if (code < 0x100 || reference_class(map.encoding, code) != index)
+          report(index, hex(code) + " is not the cell of the class");
         const int again = map.to_index(code);
         if (again == index) {
           if (!codes_seen.insert(code).second)

@@ -46,6 +46,14 @@ TEST(Numerals, NamedCases) {
   EXPECT_EQ(convert_CNumber_to_digit(1), 1);
   EXPECT_EQ(convert_CNumber_to_digit(19343), -40);
   EXPECT_EQ(be_Chinese_number(1), 0);
+  // The ends of the int range are no numeral under any code type.
+  for (int type : known_code_types) {
+    SetCodeParameter(0, type);
+    EXPECT_EQ(convert_CNumber_to_digit(INT32_MIN), INT32_MIN) << type;
+    EXPECT_EQ(convert_CNumber_to_digit(INT32_MAX), INT32_MAX) << type;
+    EXPECT_EQ(be_Chinese_number(INT32_MIN), 0) << type;
+    EXPECT_EQ(be_Chinese_number(INT32_MAX), 0) << type;
+  }
 }
 
 // Every class from -300 to 20000 under every code type (any byte may be

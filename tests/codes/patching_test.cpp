@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codes/code_setting_guard.hpp"
 #include "codes/codes.hpp"
@@ -45,6 +47,14 @@ TEST(IndexPatch, NamedCases) {
   EXPECT_EQ(IndexPatch(2, 195), 7006);
   EXPECT_EQ(IndexPatch(2, 280), 7091);
   EXPECT_EQ(IndexPatch(1, 112), 112);
+  // The ends of the int range are no symbol or compact class.
+  for (int e = 0; e < 6; ++e) {
+    EXPECT_EQ(IndexPatch(e, INT32_MIN), INT32_MIN) << e;
+    EXPECT_EQ(IndexPatch(e, INT32_MAX), INT32_MAX) << e;
+  }
+  // As encoding numbers their low 16 bits count: 0 (BIG5) and 0xFFFF.
+  EXPECT_EQ(IndexPatch(INT32_MIN, -1), 19315);
+  EXPECT_EQ(IndexPatch(INT32_MAX, -1), -1);
 }
 
 // Only the low 16 bits of the encoding number count.
@@ -163,6 +173,41 @@ TEST(IndexReversePatch, NamedCases) {
   for (int index : {-300, -31, -1, 0, 1, 19315, 6912, 20000}) {
     EXPECT_EQ(IndexReversePatch(4, index), index);
     EXPECT_EQ(IndexReversePatch(255, index), index);
+  }
+  // The ends of the int range stand in no reverse table and have no
+  // Shift-JIS code (encoding 2 looks one up).
+  for (int e = 0; e < 6; ++e) {
+    EXPECT_EQ(IndexReversePatch(e, INT32_MIN), INT32_MIN) << e;
+    EXPECT_EQ(IndexReversePatch(e, INT32_MAX), INT32_MAX) << e;
+  }
+  EXPECT_EQ(IndexReversePatch(INT32_MIN, 19315), -1); // encoding 0
+  EXPECT_EQ(IndexReversePatch(INT32_MAX, 19315), 19315);
+}
+
+// Patching reads no code setting: every class from -300 to 20000 under the
+// encoding numbers 0 to 5 gives the same under text code 4 with code type
+// 2, and under text code 1 with code type 255, as under 0 and 0.
+TEST(IndexPatch, IgnoresTheCodeSetting) {
+  code_setting_guard guard;
+  auto results = [] {
+    std::vector<int> all;
+    for (int e = 0; e <= 5; ++e)
+      for (int index = -300; index <= 20000; ++index) {
+        all.push_back(IndexPatch(e, index));
+        all.push_back(IndexReversePatch(e, index));
+      }
+    return all;
+  };
+  SetCodeParameter(0, 0);
+  const std::vector<int> reference = results();
+  for (const auto &[text_code, code_type] : {std::pair{4, 2}, std::pair{1, 255}}) {
+    SetCodeParameter(text_code, code_type);
+    const std::vector<int> got = results();
+    ASSERT_EQ(got.size(), reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      differing += got[i] != reference[i];
+    EXPECT_EQ(differing, 0u) << "text code " << text_code << ", code type " << code_type;
   }
 }
 

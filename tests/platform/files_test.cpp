@@ -108,6 +108,24 @@ TEST(FileGets, TurnsLineEndsIntoZeros) {
   }
 }
 
+// A length of 1 leaves room for the terminating zero alone: the call
+// reads nothing, and the line is all there for the next call.
+TEST(FileGets, LengthOneReadsNothing) {
+  scratch_dir dir("fgets-one");
+  dir.write("line.txt", of("abc\r\n"));
+  FILE *in = OCR_fopen(dir.file("line.txt").c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  char buffer[8];
+  std::memset(buffer, 0x7F, sizeof buffer);
+  EXPECT_EQ(OCR_fgets(buffer, 1, in), buffer);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], 0x7F);
+  EXPECT_EQ(OCR_ftell(in), 0);
+  EXPECT_EQ(OCR_fgets(buffer, sizeof buffer, in), buffer);
+  EXPECT_STREQ(buffer, "abc");
+  OCR_fclose(in);
+}
+
 TEST(FileGets, LeavesABufferUntouchedAtEndOfFile) {
   scratch_dir dir("fgets-eof");
   dir.write("empty.txt", {});

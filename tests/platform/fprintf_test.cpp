@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -26,6 +29,22 @@ int allocation_count() {
   return allocations;
 }
 
+// One formatted write of the whole format, for formats the compiler's
+// format checks do not take ("%5%", Microsoft's length modifiers).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string one_write(const char *format, ...) {
+  char whole[512];
+  std::va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(whole, sizeof whole, format, args);
+  va_end(args);
+  if (length < 0 || length >= static_cast<int>(sizeof whole))
+    return "<the whole write failed>";
+  return std::string(whole, static_cast<std::size_t>(length));
+}
+#pragma GCC diagnostic pop
+
 class Fprintf : public ::testing::Test {
 protected:
   scratch_dir dir{"fprintf"};
@@ -40,6 +59,13 @@ protected:
     OCR_fclose(out);
     const auto content = dir.read("out.txt");
     return {result, std::string(content.begin(), content.end())};
+  }
+
+  // OCR_fprintf and one_write on the same format and arguments.
+  template <typename... Args> void expect_like_one_write(const char *format, Args... values) {
+    const std::string whole = one_write(format, values...);
+    const auto got = written([&](FILE *out) { return OCR_fprintf(out, format, values...); });
+    EXPECT_EQ(got.second, whole) << format;
   }
 };
 
@@ -97,8 +123,86 @@ TEST_F(Fprintf, LengthModifiersTakeWideArguments) {
   EXPECT_LIKE_ONE_WRITE("%zu %zx %td %d", static_cast<std::size_t>(123456789),
                         static_cast<std::size_t>(0xFFFF), static_cast<std::ptrdiff_t>(-77), 11);
   EXPECT_LIKE_ONE_WRITE("%hhd %hhu %hd %hu %d", 300, 300, 70000, 70000, 12);
+#ifndef _WIN32 // there %Lf takes a double: see below
   EXPECT_LIKE_ONE_WRITE("%Lf %.3Le %d", 1.25L, -3.5L, 13);
+#endif
   EXPECT_LIKE_ONE_WRITE("%lc%ls %d", static_cast<std::wint_t>(L'w'), L"ide", 14);
+  // %S and %C are %ls and %lc.
+  EXPECT_LIKE_ONE_WRITE("%S|%C|%d", L"wide", static_cast<std::wint_t>(L'c'), 15);
+  EXPECT_EQ(written([](FILE *out) {
+              return OCR_fprintf(out, "%S|%C|%d", L"wide", static_cast<std::wint_t>(L'c'), 15);
+            }).second,
+            "wide|c|15");
+}
+
+#ifdef _WIN32
+// The engine is built with Microsoft's compiler, whose long double is an
+// 8-byte double: taken as an 80-bit long double, 1.25 would print as
+// garbage and every later argument would be read 4 bytes off.
+TEST_F(Fprintf, LongDoubleConversionsTakeADoubleOnWindows) {
+  const auto got = written(
+      [](FILE *out) { return OCR_fprintf(out, "%Lf %.3Le %Lg %d %s", 1.25, -3.5, 0.5, 7, "end"); });
+  EXPECT_EQ(got.second, "1.250000 -3.500e+00 0.5 7 end");
+  EXPECT_EQ(got.first, 4); // " end"
+}
+
+// Microsoft's I64, I32 and I: one argument of 64, 32 and pointer width,
+// written as one whole write writes it.
+TEST_F(Fprintf, MicrosoftLengthModifiersOnWindows) {
+  const long long big = (1LL << 40) + 5;
+  const auto got = written([&](FILE *out) {
+    return OCR_fprintf(out, "%I64d %I64x %I32d %Id %Iu %d", big, 0x123456789ALL, -5,
+                       static_cast<std::ptrdiff_t>(-6), static_cast<std::size_t>(7), 8);
+  });
+  EXPECT_EQ(got.second, "1099511627781 123456789a -5 -6 7 8");
+  expect_like_one_write("%I64d %I64x %I32d %Id %Iu %d", big, 0x123456789ALL, -5,
+                        static_cast<std::ptrdiff_t>(-6), static_cast<std::size_t>(7), 8);
+  expect_like_one_write("[%-20I64u|%+I32i|%#Ix] %s", 18446744073709551615ULL, 9,
+                        static_cast<std::size_t>(255), "end");
+}
+#else
+// Under glibc I is a flag (the locale's digits), not a length modifier:
+// "%I64d" is an int printed 64 wide.
+TEST_F(Fprintf, GlibcIFlag) {
+  EXPECT_LIKE_ONE_WRITE("%Id|%I5d|%I64d|%s", 3, 4, 5, "end");
+  EXPECT_EQ(written([](FILE *out) { return OCR_fprintf(out, "%Id|%I5d|%s", 3, 4, "end"); }).second,
+            "3|    4|end");
+}
+#endif
+
+// %m writes the text of errno as the caller left it, taking no argument.
+TEST_F(Fprintf, ErrnoTextTakesNoArgument) {
+  errno = ENOENT;
+  const std::string whole = one_write("[%m] %d|%s", 7, "x");
+  const auto got = written([](FILE *out) {
+    errno = ENOENT;
+    return OCR_fprintf(out, "[%m] %d|%s", 7, "x");
+  });
+  EXPECT_EQ(got.second, whole);
+  EXPECT_EQ(got.second, "[" + std::string(std::strerror(ENOENT)) + "] 7|x");
+}
+
+// A percent sign with flags, width or precision is a conversion that takes
+// no argument; the platform's printf writes it (a lone "%" under glibc and
+// MinGW) as it would within one whole write.
+TEST_F(Fprintf, PercentWithFlagsOrWidthTakesNoArgument) {
+  for (const char *format : {"a%5%b|%d", "%-5%|%d", "%05%%d", "%.3%|%d", "% %|%d", "%l%|%d"})
+    expect_like_one_write(format, 7);
+  const auto got = written([](FILE *out) { return OCR_fprintf(out, "a%5%b|%d", 7); });
+  EXPECT_EQ(got.second, one_write("a%5%b|%d", 7));
+  EXPECT_EQ(got.first, 3); // "b|%d" writes "b|7"
+  // Written as text after an asterisk, both its percent signs are doubled:
+  // a lone "%" at the end of a piece would make fprintf fail.
+  const auto text = written([](FILE *out) { return OCR_fprintf(out, "a%*d|%5%", 1, 2); });
+  EXPECT_EQ(text.second, "a%*d|%5%");
+  EXPECT_EQ(text.first, 4); // "|%5%"
+}
+
+TEST_F(Fprintf, NullFormatWritesNothing) {
+  const int before = allocation_count();
+  EXPECT_EQ(written([](FILE *out) { return OCR_fprintf(out, nullptr); }),
+            (std::pair<int, std::string>{-1, ""}));
+  EXPECT_EQ(allocation_count(), before);
 }
 
 TEST_F(Fprintf, NCountsItsOwnPiece) {
