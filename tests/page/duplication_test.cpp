@@ -210,33 +210,38 @@ private:
   std::vector<void *> taken_;
 };
 
+// The most records of one kind that a copy holds at once is the number it
+// returns (`nodes_of_kind`) plus `extra`: 1 when the last node of that kind
+// is taken while a dummy head of the same kind is still held, 0 when the
+// kind has no dummy there (the node a function makes for itself).
+constexpr int behind_dummy = 1;
+constexpr int no_dummy = 0;
+
 // Copies `source` with one pool starved, giving the pool one more record
-// after each failure.  With fewer free records than the copy holds it must
+// after each failure.  With fewer free records than the copy's peak it must
 // fail, and each failure must give back exactly what it took, whichever
-// node was the one that could not be had; once it succeeds, releasing the
-// copy must do the same.
+// node was the one that could not be had; it must succeed at the peak
+// exactly, and releasing the copy must then give back all it took.
 template <typename Node, typename Duplicate, typename Release>
 void fail_at_every_point(const kind_case &k, const Node *source, Duplicate duplicate,
-                         Release release, int nodes_of_kind) {
+                         Release release, int nodes_of_kind, int extra) {
   SCOPED_TRACE(k.name);
+  const int peak = nodes_of_kind + extra;
   starved_pool starved(k);
-  int spare = 0;
-  for (;; ++spare) {
+  for (int spare = 0;; ++spare) {
     SCOPED_TRACE(testing::Message() << spare << " spare records");
     const pools_snapshot before = snapshot();
     Node *copy = duplicate(source);
     if (copy != nullptr) {
-      EXPECT_GE(spare, nodes_of_kind);
+      EXPECT_EQ(spare, peak) << "a copy succeeded below its peak";
       release(copy);
       ASSERT_EQ(snapshot(), before);
-      break;
+      return;
     }
     ASSERT_EQ(snapshot(), before);
-    ASSERT_LE(spare, nodes_of_kind + 2) << "still failing with room for the whole copy";
+    ASSERT_LT(spare, peak) << "still failing with room for the whole copy";
     starved.give_one();
   }
-  // A list copy needs one dummy more than its nodes, at most.
-  EXPECT_LE(spare, nodes_of_kind + 1);
 }
 
 TEST_F(Duplication, ABlockCopyThatRunsOutOfAnyKindLeavesEveryPoolAsItWas) {
@@ -247,14 +252,31 @@ TEST_F(Duplication, ABlockCopyThatRunsOutOfAnyKindLeavesEveryPoolAsItWas) {
   const struct {
     node_kind kind;
     std::size_t count;
+    int extra;
   } needs[] = {
-      {node_kind::block, nodes.blocks.size()},    {node_kind::subblock, nodes.subblocks.size()},
-      {node_kind::line, nodes.lines.size()},      {node_kind::word, nodes.words.size()},
-      {node_kind::character, nodes.chars.size()}, {node_kind::cpnt, nodes.cpnts.size()},
+      // The block itself: there is no dummy block.
+      {node_kind::block, nodes.blocks.size(), no_dummy},
+      // The sub-blocks are appended behind the dummy sub-block, which goes
+      // back only once the block is made.
+      {node_kind::subblock, nodes.subblocks.size(), behind_dummy},
+      // Each sub-block appends its lines behind a dummy line that it holds
+      // to its end: the last line is taken beside the last one's dummy.
+      {node_kind::line, nodes.lines.size(), behind_dummy},
+      // The sub-blocks' dummy words are back before the block's words are
+      // copied, last, behind the block's own dummy word.
+      {node_kind::word, nodes.words.size(), behind_dummy},
+      // Each line appends its characters behind a dummy character that it
+      // holds until the line is made: the last character is taken beside
+      // the last line's dummy.
+      {node_kind::character, nodes.chars.size(), behind_dummy},
+      // Every non-empty component list is copied behind a dummy component;
+      // the last (block list 7) is copied with all the others held.
+      {node_kind::cpnt, nodes.cpnts.size(), behind_dummy},
   };
   for (const auto &need : needs) {
     ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(need.kind), source, duplicate_block,
-                                                block_free, static_cast<int>(need.count)));
+                                                block_free, static_cast<int>(need.count),
+                                                need.extra));
     capture.clear();
   }
   block_free(source);
@@ -271,36 +293,109 @@ TEST_F(Duplication, SmallerCopiesThatRunOutLeaveEveryPoolAsItWas) {
   CPNT_NODE *list = build.cpnts(5, false);
 
   // Sub-block: 2 lines of 3 characters of 2 components, 1 on each line,
-  // 2 + 1 words of 2 components, 2 + 1 on its own lists.
+  // 2 + 1 words of 2 components, 2 + 1 on its own lists.  Its components
+  // end with cpnt_list, copied behind a dummy with all the others held;
+  // its words of both lists go behind one dummy word held to its end, its
+  // lines behind a dummy line held likewise; the sub-block is its own.
   ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), sb, duplicate_subblock,
-                                              subblock_free, 2 * (3 * 2 + 1) + 3 * 2 + 3));
+                                              subblock_free, 2 * (3 * 2 + 1) + 3 * 2 + 3,
+                                              behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::word), sb, duplicate_subblock,
+                                              subblock_free, 3, behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::line), sb, duplicate_subblock,
+                                              subblock_free, 2, behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::subblock), sb, duplicate_subblock,
+                                              subblock_free, 1, no_dummy));
+  // Line: its characters go behind a dummy character, held until the line
+  // is made; its own component list is copied last, behind a dummy; the
+  // line is its own.
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::character), line, duplicate_line,
+                                              line_free, 3, behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), line, duplicate_line,
+                                              line_free, 7, behind_dummy));
   ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::word), sb, duplicate_subblock, subblock_free, 3));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::line), sb, duplicate_subblock, subblock_free, 2));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::subblock), sb, duplicate_subblock, subblock_free, 1));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::character), line, duplicate_line, line_free, 3));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::cpnt), line, duplicate_line, line_free, 7));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::line), line, duplicate_line, line_free, 1));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::cpnt), word, duplicate_word, release_words, 3));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::word), word, duplicate_word, release_words, 1));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::cpnt), ch, duplicate_char, char_free, 3));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::character), ch, duplicate_char, char_free, 1));
-  ASSERT_NO_FATAL_FAILURE(
-      fail_at_every_point(kind_of(node_kind::cpnt), list, duplicate_cpnt_list, release_cpnts, 5));
+      fail_at_every_point(kind_of(node_kind::line), line, duplicate_line, line_free, 1, no_dummy));
+  // Word and character: their components go behind a dummy; the node
+  // itself is the function's own.
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), word, duplicate_word,
+                                              release_words, 3, behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::word), word, duplicate_word,
+                                              release_words, 1, no_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), ch, duplicate_char,
+                                              char_free, 3, behind_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::character), ch, duplicate_char,
+                                              char_free, 1, no_dummy));
+  ASSERT_NO_FATAL_FAILURE(fail_at_every_point(kind_of(node_kind::cpnt), list, duplicate_cpnt_list,
+                                              release_cpnts, 5, behind_dummy));
   subblock_free(sb);
   line_free(line);
   release_words(word);
   char_free(ch);
   release_cpnts(list);
+}
+
+// An empty component list is copied without a dummy, so nodes without
+// components copy even when not one component can be had: no trace line,
+// nothing taken from the starved pool.
+TEST_F(Duplication, NodesWithoutComponentsNeedNoComponentRecord) {
+  open_every_pool();
+  tree_builder build;
+  tree_shape bare;
+  bare.cpnts_per_char = bare.cpnts_per_line = bare.cpnts_per_word = 0;
+  bare.subblock_cpnts = bare.subblock_cpnts2 = 0;
+  CHAR_NODE *ch = build.character(0);
+  WORD_NODE *word = build.words(1, 0);
+  LINE_NODE *line = build.line(bare);
+  SUBBLOCK_NODE *sb = build.subblock(bare, 2);
+  // A block whose seven component lists are empty too.
+  BLOCK_NODE *block = block_alloc();
+  ASSERT_NE(static_cast<void *>(block), OCR_ALLOC_FAILED);
+  block->subblock_list = build.subblock(bare, 1);
+  block->word_list = build.words(2, 0);
+
+  starved_pool starved(kind_of(node_kind::cpnt));
+  ASSERT_EQ(free_count(node_kind::cpnt), 0);
+  capture.clear();
+  const pools_snapshot before = snapshot();
+
+  EXPECT_EQ(duplicate_cpnt_list(nullptr), nullptr);
+  CHAR_NODE *ch_copy = duplicate_char(ch);
+  ASSERT_NE(ch_copy, nullptr);
+  expect_same_char(ch, ch_copy);
+  char_free(ch_copy);
+  EXPECT_EQ(snapshot(), before);
+
+  WORD_NODE *word_copy = duplicate_word(word);
+  ASSERT_NE(word_copy, nullptr);
+  expect_same_word(word, word_copy);
+  release_words(word_copy);
+  EXPECT_EQ(snapshot(), before);
+
+  LINE_NODE *line_copy = duplicate_line(line);
+  ASSERT_NE(line_copy, nullptr);
+  expect_same_line(line, line_copy);
+  line_free(line_copy);
+  EXPECT_EQ(snapshot(), before);
+
+  SUBBLOCK_NODE *sb_copy = duplicate_subblock(sb);
+  ASSERT_NE(sb_copy, nullptr);
+  expect_same_subblock(sb, sb_copy);
+  subblock_free(sb_copy);
+  EXPECT_EQ(snapshot(), before);
+
+  BLOCK_NODE *block_copy = duplicate_block(block);
+  expect_same_block(block, block_copy);
+  if (block_copy != nullptr)
+    block_free(block_copy);
+  EXPECT_EQ(snapshot(), before);
+
+  EXPECT_TRUE(capture.traces.empty());
+  EXPECT_TRUE(capture.messages.empty());
+  char_free(ch);
+  release_words(word);
+  line_free(line);
+  subblock_free(sb);
+  block_free(block);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and reopen, for all nine kinds.
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,59 @@ TEST_F(Pools, TenInitsOpenTenBanksNamedByTheirNumberAndAnEleventhFails) {
     capture.clear();
   }
   EXPECT_TRUE(capture.messages.empty());
+}
+
+TEST_F(Pools, AnOpenReturnsTheHandleOfTheBankItThreaded) {
+  for (const kind_case &k : all_kinds()) {
+    SCOPED_TRACE(k.name);
+    for (int n = 0; n < max_pool_banks; ++n) {
+      SCOPED_TRACE(n);
+      const int handle = k.open();
+      const auto banks = pool_testing::banks(k.kind);
+      ASSERT_EQ(banks.size(), static_cast<std::size_t>(n + 1));
+      EXPECT_EQ(handle, banks.back());
+      const BANK_INFO *info = mem_bank_info(handle);
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(std::string(info->name), k.bank_prefix + std::to_string(n));
+      // The bank just threaded is handed out first, from its top record.
+      EXPECT_EQ(pool_testing::free_list_head(k.kind), record_of(handle, k.per_bank - 1));
+      EXPECT_EQ(free_count(k.kind), (n + 1) * k.per_bank);
+    }
+    EXPECT_TRUE(capture.traces.empty());
+    EXPECT_EQ(k.close(), 1);
+  }
+  EXPECT_TRUE(capture.messages.empty());
+}
+
+// A pool's bank keeps the record size exactly (every record size is a
+// multiple of 4), so its chunks hold 32764 / size records.  On 32-bit
+// builds the records have the engine's sizes and the figures are fixed.
+TEST_F(Pools, PoolBanksCutTheirChunksByTheRecordSize) {
+  const struct {
+    node_kind kind;
+    int record_size_32;
+    int per_chunk_32;
+  } figures[] = {
+      {node_kind::block, 212, 154},      {node_kind::subblock, 276, 118},
+      {node_kind::line, 96, 341},        {node_kind::word, 60, 546},
+      {node_kind::character, 172, 190},  {node_kind::cpnt, 56, 585},
+      {node_kind::record, 24, 1365},     {node_kind::rtf_record, 8, 4095},
+      {node_kind::sblk_record, 48, 682},
+  };
+  static_assert(std::size(figures) == node_kind_count);
+  for (const auto &f : figures) {
+    const kind_case &k = kind_of(f.kind);
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(k.init(), 1);
+    const BANK_INFO *info = mem_bank_info(pool_testing::banks(k.kind).back());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->record_size, static_cast<int>(k.record_size));
+    EXPECT_EQ(info->records_per_chunk, static_cast<int>(32764 / k.record_size));
+    if constexpr (sizeof(void *) == 4) {
+      EXPECT_EQ(info->record_size, f.record_size_32);
+      EXPECT_EQ(info->records_per_chunk, f.per_chunk_32);
+    }
+  }
 }
 
 TEST_F(Pools, TheFirstTakeOpensBankZeroAndHandsOutItsRecordsFromTheTopDown) {
@@ -264,14 +318,22 @@ TEST_F(Pools, ABankOfThePoolsNameThatIsTooSmallIsNotThreaded) {
   // far smaller than a block: threading it would write past its records.
   const int engine = mem_create_bank("BLOCK_LIST0", 8, 2);
   ASSERT_GT(engine, 0);
+  // The engine's own bytes, which a pool that used the bank would hand out
+  // and zero-fill (a whole block's worth, far past the bank's 16 bytes).
+  auto *bytes = static_cast<unsigned char *>(record_of(engine, 0));
+  ASSERT_EQ(static_cast<unsigned char *>(record_of(engine, 1)), bytes + 8);
+  std::memset(bytes, 0xA5, 16);
   capture.clear();
   EXPECT_EQ(block_node_alloc(), nullptr);
   EXPECT_EQ(capture.traces,
             (trace_lines{"block_node_open() error\n", "block free list is empty\n"}));
+  // Refused quietly: mem_create_bank handed back the existing bank, so no
+  // message box was shown.
+  EXPECT_TRUE(capture.messages.empty());
   EXPECT_TRUE(pool_testing::banks(node_kind::block).empty());
-  const auto *bytes = static_cast<const unsigned char *>(record_of(engine, 0));
+  EXPECT_EQ(pool_testing::free_list_head(node_kind::block), nullptr);
   for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(bytes[i], 0) << i;
+    EXPECT_EQ(bytes[i], 0xA5) << i;
   // The engine's bank is still the engine's.
   EXPECT_NE(mem_bank_info(engine), nullptr);
   EXPECT_STREQ(mem_bank_info(engine)->name, "BLOCK_LIST0");
