@@ -258,8 +258,9 @@ TEST_F(Converter, ListsAreReadUpToTheirEighthCode) {
   SetCodeParameter(0, 1);
   for (const list_case &c : cases) {
     SCOPED_TRACE(c.gb);
-    for (signed char offset : {0, 8, -1})
-      EXPECT_EQ(Index_to_code_with_offset(GB_to_index(c.gb), offset), c.first);
+    for (int offset : {0, 8, -1})
+      EXPECT_EQ(Index_to_code_with_offset(GB_to_index(c.gb), static_cast<signed char>(offset)),
+                c.first);
   }
 }
 
