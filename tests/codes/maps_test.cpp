@@ -246,7 +246,6 @@ TEST(EncodingMaps, NamedCases) {
 // under text code 1 with code type 255, every code and every class from
 // -300 to 20000 give what they give under 0 and 0.
 TEST(EncodingMaps, IgnoreTheCodeSetting) {
-  code_setting_guard guard;
   auto results = [] {
     std::vector<int> all;
     for (const layout &map : layouts) {
@@ -257,17 +256,7 @@ TEST(EncodingMaps, IgnoreTheCodeSetting) {
     }
     return all;
   };
-  SetCodeParameter(0, 0);
-  const std::vector<int> reference = results();
-  for (const auto &[text_code, code_type] : {std::pair{4, 2}, std::pair{1, 255}}) {
-    SetCodeParameter(text_code, code_type);
-    const std::vector<int> got = results();
-    ASSERT_EQ(got.size(), reference.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      differing += got[i] != reference[i];
-    EXPECT_EQ(differing, 0u) << "text code " << text_code << ", code type " << code_type;
-  }
+  expect_independent_of_the_code_setting(results);
 }
 
 // What the Hong Kong table is: 800 positions, the first fifteen and the

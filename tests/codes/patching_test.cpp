@@ -188,7 +188,6 @@ TEST(IndexReversePatch, NamedCases) {
 // encoding numbers 0 to 5 gives the same under text code 4 with code type
 // 2, and under text code 1 with code type 255, as under 0 and 0.
 TEST(IndexPatch, IgnoresTheCodeSetting) {
-  code_setting_guard guard;
   auto results = [] {
     std::vector<int> all;
     for (int e = 0; e <= 5; ++e)
@@ -198,17 +197,7 @@ TEST(IndexPatch, IgnoresTheCodeSetting) {
       }
     return all;
   };
-  SetCodeParameter(0, 0);
-  const std::vector<int> reference = results();
-  for (const auto &[text_code, code_type] : {std::pair{4, 2}, std::pair{1, 255}}) {
-    SetCodeParameter(text_code, code_type);
-    const std::vector<int> got = results();
-    ASSERT_EQ(got.size(), reference.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      differing += got[i] != reference[i];
-    EXPECT_EQ(differing, 0u) << "text code " << text_code << ", code type " << code_type;
-  }
+  expect_independent_of_the_code_setting(results);
 }
 
 // The result reverse patching should give, from what it is said to do.
