@@ -107,16 +107,17 @@ OCRUTIL_API int OCRUTIL_CDECL mem_create_bank(const char *name, int record_size,
 OCRUTIL_API int OCRUTIL_CDECL mem_free_bank(int handle) OCRUTIL_NOEXCEPT;
 
 /* Address of record index of a bank, or null for a handle that names no
- * records ("Not allocated handle. (hd=%d)") or a negative index.  When
- * index + count exceeds the record count, "Access out of memory range.
- * (offset=%d)" is shown with index + count and the address of the last
- * record returned.  `reserved` is not read. */
+ * records ("Not allocated handle. (hd=%d)").  When index + count exceeds
+ * the record count, "Access out of memory range. (offset=%d)" is shown
+ * with index + count and the address of the last record returned.  A
+ * negative index of a request that ends inside the bank gets the same
+ * message and null.  `reserved` is not read. */
 OCRUTIL_API void *OCRUTIL_CDECL mem_get_bank(int handle, int index, void *reserved,
                                              int count) OCRUTIL_NOEXCEPT;
 
 /* Copies count records from source into the bank at index.  Returns 1, or
  * 0 when refused (with the messages of mem_get_bank, but no clamping; a
- * null source is refused silently); nothing is copied then. */
+ * null source in range is refused silently); nothing is copied then. */
 OCRUTIL_API int OCRUTIL_CDECL mem_store_bank(int handle, int index, const void *source,
                                              int count) OCRUTIL_NOEXCEPT;
 

@@ -178,10 +178,12 @@ extern "C" int mem_create_bank(const char *name, int record_size, int record_cou
   const int per_chunk = chunk_record_bytes / size;
   const std::int64_t chunks =
       record_count <= 0 ? 0 : (std::int64_t{record_count} + per_chunk - 1) / per_chunk;
-  // One platform handle and one address per chunk.  The messages report
-  // these byte sizes: 4 per chunk on 32-bit builds, 8 on 64-bit ones.
+  // One platform handle and one address per chunk: 4 bytes each on 32-bit
+  // builds, 8 on 64-bit ones.  The messages report the size as the engine
+  // knows it, 4 bytes per chunk, on every build.
   const std::uint64_t handle_bytes = static_cast<std::uint64_t>(chunks) * sizeof(os::mem_handle);
   const std::uint64_t table_bytes = static_cast<std::uint64_t>(chunks) * sizeof(unsigned char *);
+  const int reported_bytes = message_size(static_cast<std::uint64_t>(chunks) * 4);
 
   // A bank of no chunks still gets its (empty) handle block, so it fails
   // where its chunk table of 0 bytes cannot be had.
@@ -194,13 +196,13 @@ extern "C" int mem_create_bank(const char *name, int record_size, int record_cou
   if (handles == nullptr) {
     if (handle_block != nullptr)
       os::global_free(handle_block);
-    ErrorMessage("Not enough memory. (size=%d)", message_size(handle_bytes));
+    ErrorMessage("Not enough memory. (size=%d)", reported_bytes);
     return -1;
   }
   auto *chunk_table = static_cast<unsigned char **>(
       OCR_malloc(table_bytes <= INT32_MAX ? static_cast<int>(table_bytes) : -1));
   if (chunk_table == nullptr) {
-    ErrorMessage("Not enough memory. (size=%d)", message_size(table_bytes));
+    ErrorMessage("Not enough memory. (size=%d)", reported_bytes);
     os::global_unlock(handle_block);
     os::global_free(handle_block);
     return -1;
@@ -270,9 +272,9 @@ extern "C" void *mem_get_bank(int handle, int index, void *, int count) noexcept
   }
   const BANK_INFO &bank = entry(handle);
   if (!in_range(bank, index, count)) {
-    // Past the end the last record is handed out; a negative index names
-    // no record at all.
-    if (index < 0)
+    // A request that runs past the end gets the last record; a negative
+    // index whose request ends inside the bank names no record at all.
+    if (index < 0 && std::int64_t{index} + count <= bank.record_count)
       return nullptr;
     index = bank.record_count - 1;
   }
@@ -285,8 +287,6 @@ extern "C" int mem_store_bank(int handle, int index, const void *source, int cou
     return 0;
   }
   const BANK_INFO &bank = entry(handle);
-  if (source == nullptr && count > 0)
-    return 0; // nothing to copy from
   if (count < 0) {
     // A negative count would be a copy of negative length.
     ErrorMessage("Access out of memory range. (offset=%d)",
@@ -295,6 +295,8 @@ extern "C" int mem_store_bank(int handle, int index, const void *source, int cou
   }
   if (!in_range(bank, index, count))
     return 0;
+  if (source == nullptr && count > 0)
+    return 0; // nothing to copy from
   // Records never straddle chunks, so the copy goes a chunk's run at a
   // time; within one chunk this is the single copy callers expect.
   const auto *from = static_cast<const unsigned char *>(source);

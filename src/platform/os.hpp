@@ -6,7 +6,7 @@
 // library includes an OS header.
 //
 // The memory calls have the shape of Win32 movable global memory because
-// the counted blocks and the bank chunks are specified in those terms: a
+// the counted blocks and the bank chunks are made of it on Windows: a
 // block is created movable and zero-filled, locked to obtain its address,
 // found again from that address, resized with zero-filled growth, unlocked
 // and released.  The POSIX stand-in keeps a small size header in front of

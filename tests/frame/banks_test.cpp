@@ -216,17 +216,23 @@ TEST_F(Banks, NegativeArgumentsNeverReachOutsideTheBank) {
   const int h = mem_create_bank("neg", 4, 10);
   auto *last = mem_get_bank(h, 9, nullptr, 1);
   EXPECT_EQ(mem_get_bank(h, -1, nullptr, 1), nullptr);
+  // A request that runs past the end gets the last record, whatever index
+  // it starts at.
+  EXPECT_EQ(mem_get_bank(h, -1, nullptr, 200), last);
   // A negative count cannot carry an index past the end: it is clamped.
   EXPECT_EQ(mem_get_bank(h, 10000, nullptr, -9995), last);
   EXPECT_EQ(mem_get_bank(h, 3, nullptr, -1), mem_get_bank(h, 3, nullptr, 1));
   int value = 7;
   EXPECT_EQ(mem_store_bank(h, -2, &value, 1), 0);
   EXPECT_EQ(mem_store_bank(h, 3, &value, -1), 0);
+  // A null source copies nothing, but is refused for its range first.
   EXPECT_EQ(mem_store_bank(h, 3, nullptr, 1), 0);
+  EXPECT_EQ(mem_store_bank(h, 9, nullptr, 5), 0);
   EXPECT_EQ(
       capture.texts(),
-      (texts{"Access out of memory range. (offset=0)", "Access out of memory range. (offset=5)",
-             "Access out of memory range. (offset=-1)", "Access out of memory range. (offset=2)"}));
+      (texts{"Access out of memory range. (offset=0)", "Access out of memory range. (offset=199)",
+             "Access out of memory range. (offset=5)", "Access out of memory range. (offset=-1)",
+             "Access out of memory range. (offset=2)", "Access out of memory range. (offset=14)"}));
   EXPECT_EQ(*static_cast<int *>(mem_get_bank(h, 3, nullptr, 1)), 0);
 }
 
@@ -404,6 +410,9 @@ TEST_F(Banks, EveryFailedAllocationReleasesWhatWasMade) {
       {4, "", 0},
       {6, "", 0},
   };
+  // The messages give the engine's figure, 4 bytes a chunk; the chunk table
+  // really asks OCR_malloc for one address a chunk.
+  const std::string reported_size = "16";
   const std::string table_size = std::to_string(4 * sizeof(void *));
   for (const failure &f : failures) {
     SCOPED_TRACE(f.nth);
@@ -417,7 +426,7 @@ TEST_F(Banks, EveryFailedAllocationReleasesWhatWasMade) {
     EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations + f.allocation_delta}));
     std::string expected = f.message;
     if (auto q = expected.find('?'); q != std::string::npos)
-      expected.replace(q, 1, table_size);
+      expected.replace(q, 1, reported_size);
     if (f.nth == 2)
       EXPECT_EQ(capture.texts(), (texts{"OCR_malloc Fail (size=" + table_size + ")", expected}));
     else if (expected.empty())

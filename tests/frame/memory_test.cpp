@@ -116,23 +116,29 @@ TEST_F(Memory, CounterTalliesCallsNotBlocks) {
       const bool null_expected = c.fails || c.size <= 0;
       switch (c.what) {
       case op::malloc_:
-        if (void *p = OCR_malloc(c.size))
+        if (void *p = OCR_malloc(c.size)) {
+          EXPECT_FALSE(null_expected);
           live.push_back(p);
-        else
+        } else {
           EXPECT_TRUE(null_expected);
+        }
         break;
       case op::realloc_new:
-        if (void *p = OCR_realloc(nullptr, c.size))
+        if (void *p = OCR_realloc(nullptr, c.size)) {
+          EXPECT_FALSE(null_expected);
           live.push_back(p);
-        else
+        } else {
           EXPECT_TRUE(null_expected);
+        }
         break;
       case op::realloc_last: {
         void *p = OCR_realloc(live.back(), c.size);
-        if (p != nullptr)
+        if (p != nullptr) {
+          EXPECT_FALSE(null_expected);
           live.back() = p;
-        else
+        } else {
           EXPECT_TRUE(null_expected); // refused: the old block stays live
+        }
         break;
       }
       case op::free_last:
