@@ -1,6 +1,7 @@
 /*
- * ocrutil/platform.h - file streams with the engine's binary convention,
- * the settings-file reader and system queries.
+ * ocrutil/platform.h - file streams with the engine's binary convention.
+ * (The settings-file reader and the system queries join this header when
+ * they are built.)
  *
  * Binary convention: integers travel as 16-bit little-endian values, long
  * integers and floats as 32-bit little-endian values; floats that are zero,
@@ -90,25 +91,6 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
  * the format are written as text.  %n counts the characters of its own
  * piece. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;
-
-/* ---- Settings and system queries -------------------------------------------- */
-
-/* Looks up `key` in `section` of the settings file at `path` (names
- * compared without regard to ASCII case).  `result` first receives
- * default_value; when the key is found it receives at most `size`
- * characters of the value and a zero, so it must hold size + 1 bytes.
- * Returns the number of characters copied from the value. */
-OCRUTIL_API int OCRUTIL_CDECL OCR_GetProfileString(const char *section, const char *key,
-                                                   const char *default_value, char *result,
-                                                   int size, const char *path) OCRUTIL_NOEXCEPT;
-/* 1 when the drive has at least required_bytes free, else 0. */
-OCRUTIL_API int OCRUTIL_CDECL CheckFreeDiskSpace(char drive,
-                                                 uint32_t required_bytes) OCRUTIL_NOEXCEPT;
-/* 1 when the processor has the MMX instructions, else 0. */
-OCRUTIL_API int OCRUTIL_CDECL MMX_Technology_Found(void) OCRUTIL_NOEXCEPT;
-/* The temporary directory with a trailing separator, as GetTempPathA gives
- * it: the length written, the size needed when buffer is too small, or 0. */
-OCRUTIL_API int OCRUTIL_CDECL OCR_GetTempPath(int length, char *buffer) OCRUTIL_NOEXCEPT;
 
 #ifdef __cplusplus
 }
