@@ -5,12 +5,15 @@
 #                and the Windows DLL with its tests under Wine
 #   make bench   build and run the benchmarks (build-bench/)
 #   make demo    the command-line demo, once it exists
+#   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
+#                clang with libFuzzer, ASan and UBSan)
 #   make format  clang-format every source file
 #   make clean   remove every build directory
 #
 # Each target first makes sure its packages are installed (scripts/deps.sh).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 CMAKE ?= cmake
 CTEST ?= ctest
 GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -24,13 +27,16 @@ define leg
 	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
 endef
 
-.PHONY: test check check-native check-asan check-i686 check-windows bench demo format clean deps deps-native
+.PHONY: test check check-native check-asan check-i686 check-windows bench fuzz demo format clean deps deps-native deps-fuzz
 
 deps-native:
 	@bash scripts/deps.sh native
 
 deps:
 	@bash scripts/deps.sh all
+
+deps-fuzz:
+	@bash scripts/deps.sh fuzz
 
 test: deps-native
 	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -60,6 +66,21 @@ bench: deps-native
 	$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Each target starts from a copy of its committed corpus and keeps what it
+# finds in build-fuzz/corpus/<name>; a crashing input lands in
+# build-fuzz/crashes/ (add it to fuzz/corpus/<name>/ once fixed).
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $$(test -f build-fuzz/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRUTIL_FUZZ=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_BUILD_TESTS=OFF -DOCRUTIL_BUILD_TOOLS=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/crashes
+	@for f in build-fuzz/bin/fuzz_*; do \
+	  name=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
+	  cp -n fuzz/corpus/$$name/* build-fuzz/corpus/$$name/ 2>/dev/null; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$name- \
+	    build-fuzz/corpus/$$name || exit 1; \
+	done
+
 demo: deps-native
 	@if [ -f tools/CMakeLists.txt ] && grep -q ocrutil_demo tools/CMakeLists.txt; then \
 	  $(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") && $(CMAKE) --build build -j $(JOBS) --target ocrutil_demo && build/bin/ocrutil_demo; \
@@ -69,4 +90,4 @@ format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-release build-asan build-i686 build-mingw build-bench
+	rm -rf build build-release build-asan build-i686 build-mingw build-bench build-fuzz

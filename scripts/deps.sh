@@ -5,6 +5,7 @@
 #                              i686 Linux and the Windows DLL under Wine)
 #   scripts/deps.sh native     only the native build and its tests
 #   scripts/deps.sh tables     also the table generator's inputs (OpenCC)
+#   scripts/deps.sh fuzz       also clang with libFuzzer (`make fuzz`)
 #
 # Packages already present are skipped, so the script is cheap to run again.
 # Installing needs root; without it the script names what is missing and fails.
@@ -17,13 +18,15 @@ i686=(g++-multilib)
 # The posix thread model of MinGW-w64 (GoogleTest needs std::mutex).
 windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
 tables=(opencc libopencc-data python3)
+fuzz=(clang libclang-rt-dev)
 
 pkgs=("${native[@]}")
 case "$want" in
   native) ;;
   all) pkgs+=("${i686[@]}" "${windows[@]}") ;;
   tables) pkgs+=("${tables[@]}") ;;
-  *) echo "deps.sh: unknown set '$want' (native, all, tables)" >&2; exit 2 ;;
+  fuzz) pkgs+=("${fuzz[@]}") ;;
+  *) echo "deps.sh: unknown set '$want' (native, all, tables, fuzz)" >&2; exit 2 ;;
 esac
 
 need_i386=0
