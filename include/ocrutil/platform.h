@@ -84,10 +84,10 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
  * Returns what the write of the last piece returned (0 for an empty
  * format), -1 for a null format or when the scratch buffer cannot be
  * allocated (nothing is written then).
- * Not supported: `*` widths and precisions (that specification and the
+ * Not supported: `*` widths and precisions (that directive and the
  * rest of the format are written as literal text, taking no argument),
  * positional arguments ("%1$d", written as text, taking no argument); an
- * unknown conversion character and a specification cut off by the end of
+ * unknown conversion character and a directive cut off by the end of
  * the format are written as text.  %n counts the characters of its own
  * piece. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;

@@ -3,7 +3,7 @@
 //
 // The format is cut into pieces, each running from the current point up to
 // and including the conversion character of the next conversion
-// specification (a doubled percent sign is literal text and ends no piece);
+// directive (a doubled percent sign is literal text and ends no piece);
 // the last piece runs to the end of the format.  Each piece is copied into a
 // counted scratch buffer of the format's length plus 32 bytes and written
 // with fprintf together with the one argument its conversion takes.  The
@@ -31,19 +31,19 @@
 //   - %n stores the count of its own piece, not of the whole output;
 //   - %m writes the text of errno as it was when OCR_fprintf was called,
 //     whatever the earlier pieces did to errno;
-//   - a specification with an asterisk width or precision is not
+//   - a directive with an asterisk width or precision is not
 //     supported: it and the rest of the format are written as literal text
 //     and no further argument is taken, since the arguments after it can no
 //     longer be matched to their conversions;
 //   - an unknown conversion character is written as literal text and takes
 //     no argument, as glibc and MinGW's printf write it;
-//   - a positional specification ("%1$d") is not supported (glibc would
+//   - a positional directive ("%1$d") is not supported (glibc would
 //     take the arguments by position) and is written as literal text,
 //     taking no argument, as MinGW's printf writes it;
-//   - a specification cut off by the end of the format ("50%") is written
+//   - a directive cut off by the end of the format ("50%") is written
 //     as literal text; a whole write would fail under glibc and drop it
 //     under MinGW.
-// Every percent sign of a specification written as text is doubled, so no
+// Every percent sign of a directive written as text is doubled, so no
 // lone percent sign reaches fprintf.  A null format writes nothing and
 // gives -1.  When the scratch buffer cannot be had (OCR_malloc shows its
 // message) nothing is written and the result is -1, as for a failed write.
@@ -65,7 +65,7 @@ namespace {
 
 // Room the scratch buffer has beyond the format's length: a piece is at
 // most the whole format plus the percent signs doubled to write a
-// specification literally (two at most).
+// directive literally (two at most).
 constexpr int scratch_extra_bytes = 32;
 
 // The type of the one argument a piece takes.
@@ -90,7 +90,7 @@ using promoted_wint = decltype(+std::wint_t{});
 enum class modifier { none, hh, h, l, ll, j, z, t, L, I64, I32, I };
 
 // What the caller passes for %Lf and its siblings (Microsoft's long double
-// is a double), and the flag characters of a specification (glibc's I asks
+// is a double), and the flag characters of a directive (glibc's I asks
 // for the locale's digits).
 #ifdef _WIN32
 using caller_long_double = double;
@@ -135,16 +135,16 @@ bool argument_of(char c, modifier m, argument &out) noexcept {
 struct piece {
   std::size_t end = 0;             // one past the piece's last character
   argument takes = argument::none; // what its conversion takes
-  bool literal = false;            // write its specification as text
+  bool literal = false;            // write its directive as text
   bool errno_text = false;         // a %m conversion: writes errno's text
-  std::size_t percent = 0;         // where that specification starts
+  std::size_t percent = 0;         // where that directive starts
   bool stops_arguments = false;    // an asterisk: no argument after this
 };
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // The piece that starts at `start`.  With `literal_only`, every
-// specification is written as text.
+// directive is written as text.
 piece next_piece(const char *format, std::size_t start, std::size_t length,
                  bool literal_only) noexcept {
   std::size_t i = start;
@@ -260,9 +260,9 @@ extern "C" int OCR_fprintf(FILE *stream, const char *format, ...) noexcept {
     std::memset(scratch, 0, static_cast<std::size_t>(scratch_bytes));
     char *to = scratch;
     for (std::size_t i = start; i < p.end; ++i) {
-      // Written as text, each percent sign of the specification (its
+      // Written as text, each percent sign of the directive (its
       // first, and the conversion character of "%5%") is doubled.  The text
-      // before the specification holds doubled percent signs only.
+      // before the directive holds doubled percent signs only.
       if (p.literal && i >= p.percent && format[i] == '%')
         *to++ = '%';
       *to++ = format[i];

@@ -214,8 +214,8 @@ TEST_F(Fprintf, NCountsItsOwnPiece) {
   EXPECT_EQ(count, 2);
 }
 
-TEST_F(Fprintf, UnsupportedSpecificationsAreWrittenAsText) {
-  // An asterisk: that specification and everything after it are text, and
+TEST_F(Fprintf, UnsupportedDirectivesAreWrittenAsText) {
+  // An asterisk: that directive and everything after it are text, and
   // no further argument is taken (the "%s" would otherwise read the 2 or
   // the 5 as an address).
   auto got = written([](FILE *out) { return OCR_fprintf(out, "a%dz%*d|%s", 1, 5, 2, "s"); });
@@ -225,7 +225,7 @@ TEST_F(Fprintf, UnsupportedSpecificationsAreWrittenAsText) {
   EXPECT_EQ(got.second, "[%.*f] %d");
 
   // An unknown conversion takes no argument; the next conversion gets the
-  // first one.  A specification cut off by the end is text too.
+  // first one.  A directive cut off by the end is text too.
   got = written([](FILE *out) { return OCR_fprintf(out, "x%yz%d", 4); });
   EXPECT_EQ(got.second, "x%yz4");
   got = written([](FILE *out) { return OCR_fprintf(out, "%d is 50%", 1); });
