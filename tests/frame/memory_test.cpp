@@ -9,6 +9,7 @@
 
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
+#include "support/bytes.hpp"
 #include "support/capture.hpp"
 
 namespace ocrutil::test {
@@ -18,14 +19,6 @@ int allocation_count() {
   int banks = 0, allocations = 0;
   EXPECT_EQ(get_unfreed_memory_buffer(&banks, &allocations), 1);
   return allocations;
-}
-
-bool all_zero(const void *p, std::size_t n) {
-  const auto *bytes = static_cast<const unsigned char *>(p);
-  for (std::size_t i = 0; i < n; ++i)
-    if (bytes[i] != 0)
-      return false;
-  return true;
 }
 
 class Memory : public ::testing::Test {

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "page_fixture.hpp"
+#include "support/bytes.hpp"
 #include "tree.hpp"
 
 namespace ocrutil::test {
 namespace {
 
 using Allocation = Pages;
-
-bool all_zero(const void *p, std::size_t n, std::size_t skip_from = 0, std::size_t skip_size = 0) {
-  const auto *b = static_cast<const unsigned char *>(p);
-  for (std::size_t i = 0; i < n; ++i)
-    if (b[i] != 0 && !(i >= skip_from && i < skip_from + skip_size))
-      return false;
-  return true;
-}
 
 TEST_F(Allocation, AFreshNodeIsZeroExceptACharactersType) {
   for (const kind_case &k : all_kinds()) {
@@ -34,7 +27,12 @@ TEST_F(Allocation, AFreshNodeIsZeroExceptACharactersType) {
     if (k.kind == node_kind::character) {
       const auto *ch = static_cast<const CHAR_NODE *>(node);
       EXPECT_EQ(ch->char_type, -1);
-      EXPECT_TRUE(all_zero(ch, sizeof *ch, offsetof(CHAR_NODE, char_type), sizeof ch->char_type));
+      // Every byte but char_type's.
+      const auto *bytes = reinterpret_cast<const unsigned char *>(ch);
+      constexpr std::size_t type_at = offsetof(CHAR_NODE, char_type);
+      constexpr std::size_t after_type = type_at + sizeof ch->char_type;
+      EXPECT_TRUE(all_zero(bytes, type_at));
+      EXPECT_TRUE(all_zero(bytes + after_type, sizeof *ch - after_type));
     } else {
       EXPECT_TRUE(all_zero(node, k.record_size));
     }

@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "platform/os.hpp"
+#include "support/bytes.hpp"
 
 namespace ocrutil::test {
 namespace {
-
-bool all_zero(const void *p, std::size_t n) {
-  const auto *bytes = static_cast<const unsigned char *>(p);
-  for (std::size_t i = 0; i < n; ++i)
-    if (bytes[i] != 0)
-      return false;
-  return true;
-}
 
 class OsLayer : public ::testing::Test {
 protected:
