@@ -18,6 +18,19 @@
 #include "page/node_lists.hpp"
 #include "page/pools.hpp"
 
+namespace ocrutil {
+namespace {
+
+// A node that owns no list: given back alone.
+template <class Node> int release_one(Node *node, int (*give_back)(Node *) noexcept) noexcept {
+  if (!no_node(node))
+    give_back(node);
+  return 1;
+}
+
+} // namespace
+} // namespace ocrutil
+
 using namespace ocrutil;
 
 extern "C" int block_free(BLOCK_NODE *block) noexcept {
@@ -63,12 +76,7 @@ extern "C" int line_free(LINE_NODE *line) noexcept {
   return 1;
 }
 
-extern "C" int word_free(WORD_NODE *word) noexcept {
-  if (no_node(word))
-    return 1;
-  word_node_free(word);
-  return 1;
-}
+extern "C" int word_free(WORD_NODE *word) noexcept { return release_one(word, word_node_free); }
 
 extern "C" int char_free(CHAR_NODE *ch) noexcept {
   if (no_node(ch))
@@ -79,30 +87,17 @@ extern "C" int char_free(CHAR_NODE *ch) noexcept {
   return 1;
 }
 
-extern "C" int cpnt_free(CPNT_NODE *cpnt) noexcept {
-  if (no_node(cpnt))
-    return 1;
-  cpnt_node_free(cpnt); // clears next2
-  return 1;
-}
+// cpnt_node_free also clears next2.
+extern "C" int cpnt_free(CPNT_NODE *cpnt) noexcept { return release_one(cpnt, cpnt_node_free); }
 
 extern "C" int record_free(RECORD_NODE *record) noexcept {
-  if (no_node(record))
-    return 1;
-  record_node_free(record);
-  return 1;
+  return release_one(record, record_node_free);
 }
 
 extern "C" int rtf_record_free(RTF_RECORD_NODE *record) noexcept {
-  if (no_node(record))
-    return 1;
-  rtf_record_node_free(record);
-  return 1;
+  return release_one(record, rtf_record_node_free);
 }
 
 extern "C" int sblk_record_free(SBLK_RECORD_NODE *record) noexcept {
-  if (no_node(record))
-    return 1;
-  sblk_record_node_free(record);
-  return 1;
+  return release_one(record, sblk_record_node_free);
 }
