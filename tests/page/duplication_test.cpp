@@ -359,35 +359,19 @@ TEST_F(Duplication, NodesWithoutComponentsNeedNoComponentRecord) {
   const pools_snapshot before = snapshot();
 
   EXPECT_EQ(duplicate_cpnt_list(nullptr), nullptr);
-  CHAR_NODE *ch_copy = duplicate_char(ch);
-  ASSERT_NE(ch_copy, nullptr);
-  expect_same_char(ch, ch_copy);
-  char_free(ch_copy);
-  EXPECT_EQ(snapshot(), before);
-
-  WORD_NODE *word_copy = duplicate_word(word);
-  ASSERT_NE(word_copy, nullptr);
-  expect_same_word(word, word_copy);
-  release_words(word_copy);
-  EXPECT_EQ(snapshot(), before);
-
-  LINE_NODE *line_copy = duplicate_line(line);
-  ASSERT_NE(line_copy, nullptr);
-  expect_same_line(line, line_copy);
-  line_free(line_copy);
-  EXPECT_EQ(snapshot(), before);
-
-  SUBBLOCK_NODE *sb_copy = duplicate_subblock(sb);
-  ASSERT_NE(sb_copy, nullptr);
-  expect_same_subblock(sb, sb_copy);
-  subblock_free(sb_copy);
-  EXPECT_EQ(snapshot(), before);
-
-  BLOCK_NODE *block_copy = duplicate_block(block);
-  expect_same_block(block, block_copy);
-  if (block_copy != nullptr)
-    block_free(block_copy);
-  EXPECT_EQ(snapshot(), before);
+  // Each copy is whole, and giving it back leaves every pool as it was.
+  auto copy_and_release = [&](const auto *source, auto duplicate, auto expect_same, auto release) {
+    auto *copy = duplicate(source);
+    ASSERT_NE(copy, nullptr);
+    expect_same(source, copy);
+    release(copy);
+    EXPECT_EQ(snapshot(), before);
+  };
+  copy_and_release(ch, duplicate_char, expect_same_char, char_free);
+  copy_and_release(word, duplicate_word, expect_same_word, release_words);
+  copy_and_release(line, duplicate_line, expect_same_line, line_free);
+  copy_and_release(sb, duplicate_subblock, expect_same_subblock, subblock_free);
+  copy_and_release(block, duplicate_block, expect_same_block, block_free);
 
   EXPECT_TRUE(capture.traces.empty());
   EXPECT_TRUE(capture.messages.empty());
