@@ -42,12 +42,6 @@ void release_list(Node *first, Release release) noexcept {
   release_chain<&Node::next>(first, release);
 }
 
-// A copied word and its components.
-int release_word(WORD_NODE *word) noexcept {
-  release_word_with_cpnts(word);
-  return 1;
-}
-
 // Appends a copy of each node of `source` (by next) behind `dummy`.  If a
 // copy fails, the copies made so far are released, the dummy is left
 // alone with no list behind it, and the result is false.
@@ -206,11 +200,13 @@ extern "C" SUBBLOCK_NODE *duplicate_subblock(const SUBBLOCK_NODE *source) noexce
   WORD_NODE *dummy_word = word_alloc();
   bool complete = !failed(dummy_word);
   if (complete) {
-    complete = append_copies(dummy_word, source->word_list, duplicate_word, release_word);
+    complete =
+        append_copies(dummy_word, source->word_list, duplicate_word, release_word_with_cpnts);
     subblock->word_list = detach(dummy_word);
   }
   if (complete) {
-    complete = append_copies(dummy_word, source->word_list2, duplicate_word, release_word);
+    complete =
+        append_copies(dummy_word, source->word_list2, duplicate_word, release_word_with_cpnts);
     subblock->word_list2 = detach(dummy_word);
   }
   complete = complete && copy_cpnt_list(source->cpnt_list2, subblock->cpnt_list2) &&
@@ -239,7 +235,7 @@ extern "C" BLOCK_NODE *duplicate_block(const BLOCK_NODE *source) noexcept {
 
   WORD_NODE *dummy_word = word_alloc();
   if (failed(dummy_word) ||
-      !append_copies(dummy_word, source->word_list, duplicate_word, release_word)) {
+      !append_copies(dummy_word, source->word_list, duplicate_word, release_word_with_cpnts)) {
     release_list(subblocks, subblock_free);
     subblock_node_free(dummy_subblock);
     word_node_free(dummy_word); // ignores the failed address
@@ -250,7 +246,7 @@ extern "C" BLOCK_NODE *duplicate_block(const BLOCK_NODE *source) noexcept {
   BLOCK_NODE *block = block_alloc();
   if (failed(block)) {
     release_list(subblocks, subblock_free);
-    release_list(words, release_word);
+    release_list(words, release_word_with_cpnts);
     subblock_node_free(dummy_subblock);
     word_node_free(dummy_word);
     return nullptr;
