@@ -10,8 +10,12 @@
 
 #include "codes.h"
 #include "frame.h"
+#include "layout.h"
+#include "matching.h"
 #include "page.h"
 #include "platform.h"
+#include "profiles.h"
+#include "results.h"
 #include "types.h"
 
 #endif /* OCRUTIL_OCRUTIL_H */

@@ -2,9 +2,13 @@
  * the C compiler sees are handed to the C++ tests to compare. */
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
+#include "ocrutil/layout.h"
+#include "ocrutil/matching.h"
 #include "ocrutil/ocrutil.h"
 #include "ocrutil/page.h"
 #include "ocrutil/platform.h"
+#include "ocrutil/profiles.h"
+#include "ocrutil/results.h"
 #include "ocrutil/types.h"
 
 #include <stddef.h>
