@@ -7,7 +7,10 @@
 // seen at that angle; solving the two bounding-box equations for the
 // upright width and height gives the half sizes, and the centre is turned
 // like a point.  Angles of magnitude pi/4 make the system singular (det 0);
-// near it the half sizes grow without bound.
+// near it the half sizes grow without bound.  A component whose rectangle
+// has no 32-bit result (det 0, a value that is not finite, a quotient or a
+// sum past the 32-bit range) keeps its layout_rect: converting such a
+// value would be undefined.
 //
 // Every step rounds as IEEE arithmetic says: the five parameters are
 // floats, the products and quotients doubles, each operation rounded to

@@ -156,13 +156,17 @@ TEST(ComponentRotation, NoResultOutsideIntegersLeavesTheComponent) {
     SPAN_RECT image;
   };
   const Case cases[] = {
-      {"pi/4, square", quarter, {0, 9, 0, 9}},            // 0 / 0
-      {"pi/4, oblong", quarter, {0, 19, 0, 9}},           // x / 0
-      {"-pi/4, oblong", -quarter, {0, 19, 0, 9}},         //
-      {"NaN", std::nanf(""), {0, 19, 0, 9}},              //
-      {"infinity", inf, {0, 19, 0, 9}},                   // its sine is NaN
-      {"minus infinity", -inf, {0, 19, 0, 9}},            //
-      {"upright width past 2^31", below, {0, 9, 0, 299}}, // (300 s - 10 c) / det = -2.29e9
+      // At the float nearest pi/4 sin_abs equals cos_abs: det is 0, and the
+      // quotients 0 / 0 for a square, x / 0 for an oblong.
+      {"pi/4, square", quarter, {0, 9, 0, 9}},
+      {"pi/4, oblong", quarter, {0, 19, 0, 9}},
+      {"-pi/4, oblong", -quarter, {0, 19, 0, 9}},
+      // NaN parameters; the sine and cosine of an infinity are NaN.
+      {"NaN", std::nanf(""), {0, 19, 0, 9}},
+      {"infinity", inf, {0, 19, 0, 9}},
+      {"minus infinity", -inf, {0, 19, 0, 9}},
+      // (300 s - 10 c) / det = -2293568040: no 32-bit integer.
+      {"upright width past 2^31", below, {0, 9, 0, 299}},
       // Each value fits, a turned bound does not: the centre turns to x
       // 1414213688 and the half width is 953017064 (w 10, h 251), 2367230752
       // in all.
