@@ -217,8 +217,8 @@ void insert_leading_blanks(LINE_NODE &line, const blank_plan &plan, int origin) 
   size_value unit = 5 * plan.wide / 8;
   if (!plan.vertical)
     unit /= 2;
-  if (unit < 0)
-    return;
+  if (unit <= 0)
+    return; // a zero unit would never use up r
   for (size_value r = plan.start - origin; r >= unit; r -= unit) {
     CHAR_NODE *blank = new_blank();
     if (blank == nullptr)
