@@ -109,10 +109,17 @@ protected:
     return std::memcmp(&blank, &c, sizeof blank) == 0;
   }
 
-  // Leaves `left` records on the char pool's free list.
+  // Leaves exactly `left` records on the char pool's free list; a pool that
+  // an earlier case drained gets one more bank first.
   void leave_char_pool(int left) {
+    if (free_count(node_kind::character) < left) {
+      CHAR_NODE *c = char_node_alloc();
+      ASSERT_NE(c, nullptr);
+      char_node_free(c);
+    }
     while (free_count(node_kind::character) > left)
       ASSERT_NE(char_node_alloc(), nullptr);
+    ASSERT_EQ(free_count(node_kind::character), left);
   }
 
   void TearDown() override {
@@ -125,6 +132,12 @@ protected:
   std::vector<CHAR_NODE *> originals_;
   std::vector<LINE_NODE *> lines_;
 };
+
+int allocations() {
+  int count = 0;
+  get_unfreed_memory_buffer(nullptr, &count);
+  return count;
+}
 
 int blanks_in(const std::string &description) {
   int n = 0;
@@ -248,10 +261,13 @@ TEST_F(Blanks, EdgeCases) {
     originals_.clear();
     LINE_NODE *line = make_line(c.line);
     const int free_before = free_count(node_kind::character);
+    const int allocations_before = allocations();
     EXPECT_EQ(find_max_tabline_space_num(line, c.size, c.line.vertical ? 1 : 0, c.origin), 1);
     EXPECT_EQ(describe(line), c.want);
-    // Every blank came from the pool, and nothing else did.
+    // Every blank came from the pool, and nothing else did; the Korean
+    // histograms take no counted memory.
     EXPECT_EQ(free_before - free_count(node_kind::character), blanks_in(c.want));
+    EXPECT_EQ(allocations(), allocations_before);
   }
   EXPECT_TRUE(capture.traces.empty());
   EXPECT_TRUE(capture.messages.empty());
@@ -382,6 +398,10 @@ TEST_F(Blanks, ADryCharPool) {
     EXPECT_EQ(find_max_tabline_space_num(line, 40, c.line.vertical ? 1 : 0, c.origin), 1);
     os::testing::fail_allocation(0);
     EXPECT_EQ(describe(line), c.want);
+    // The records left went into blanks; after a single failure the pool
+    // opened a fresh bank for the rest.
+    const int opened = c.sticky ? 0 : kind_of(node_kind::character).per_bank;
+    EXPECT_EQ(free_count(node_kind::character), c.left + opened - blanks_in(c.want));
     int failures = 0;
     for (const std::string &t : capture.traces)
       failures += t == "char_node_alloc err\n";
