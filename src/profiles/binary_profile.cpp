@@ -15,6 +15,7 @@
 //
 //   binimg_profile
 
+#include <cstdint>
 #include <cstring>
 
 #include "ocrutil/frame.h"
@@ -44,10 +45,14 @@ bool plan_copy(const IMAGE_INFO &image, const BOX &box, copy_plan &plan) noexcep
     return false;
   if (box.x0 > box.x1 || box.y0 > box.y1 || box.y0 < 0)
     return false;
+  // A box from row 0 to INT_MAX has more rows than an int counts.
+  const std::int64_t rows = std::int64_t{box.y1} - box.y0 + 1;
+  plan.bytes = (std::int64_t{plan.b1} - plan.b0 + 1) * rows;
+  if (plan.bytes > INT32_MAX)
+    return false;
   plan.y0 = box.y0;
-  plan.rows = box.y1 - box.y0 + 1; // y0 >= 0: no overflow
-  plan.bytes = (std::int64_t{plan.b1} - plan.b0 + 1) * plan.rows;
-  return plan.bytes <= INT32_MAX;
+  plan.rows = static_cast<int>(rows);
+  return true;
 }
 
 // Copies the rectangle's rows through the bank, masking the edge bytes;
