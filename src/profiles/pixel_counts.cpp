@@ -44,14 +44,44 @@ constexpr std::array<lanes, 256> spread_table = [] {
 static_assert(spread_table[0x80] == 0x01 && spread_table[0x01] == lanes{1} << 56 &&
               spread_table[0xFF] == 0x0101010101010101);
 
-// The ink of n whole bytes.
+// The ink of n whole bytes.  Each 64-bit word is reduced to the ink of
+// its bytes, one per 8-bit lane (at most 8), and the lanes are summed
+// across words; a horizontal sum is needed only once per block of words,
+// before a lane could pass 255.  The loop has no carried multiply, so a
+// compiler can run it on vector registers.
+constexpr std::uint64_t pairs = 0x5555555555555555;
+constexpr std::uint64_t nibbles = 0x3333333333333333;
+constexpr std::uint64_t low_nibbles = 0x0F0F0F0F0F0F0F0F;
+constexpr std::uint64_t low_bytes = 0x00FF00FF00FF00FF;
+constexpr std::uint64_t ones16 = 0x0001000100010001;
+constexpr int words_per_block = 255 / pixels_per_byte; // 31 words of at most 8 a lane
+
+constexpr std::uint64_t ink_per_byte(std::uint64_t x) noexcept {
+  x -= (x >> 1) & pairs;
+  x = (x & nibbles) + ((x >> 2) & nibbles);
+  return (x + (x >> 4)) & low_nibbles;
+}
+// The sum of a word's 8-bit lanes.
+constexpr int lane_sum(std::uint64_t lanes8) noexcept {
+  const std::uint64_t lanes16 = (lanes8 & low_bytes) + ((lanes8 >> 8) & low_bytes);
+  return static_cast<int>((lanes16 * ones16) >> 48);
+}
+static_assert(lane_sum(ink_per_byte(~std::uint64_t{0})) == 64 &&
+              lane_sum(ink_per_byte(0x8001000000000003)) == 4);
+
 int ink_of_bytes(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
   int ink = 0;
   std::ptrdiff_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    ink += std::popcount(word);
+  while (i + 8 <= n) {
+    const std::ptrdiff_t words = std::min<std::ptrdiff_t>((n - i) / 8, words_per_block);
+    std::uint64_t lanes8 = 0;
+    for (std::ptrdiff_t w = 0; w < words; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + 8 * w, sizeof word);
+      lanes8 += ink_per_byte(word);
+    }
+    ink += lane_sum(lanes8);
+    i += 8 * words;
   }
   for (; i < n; ++i)
     ink += ink_count(bytes[i]);
