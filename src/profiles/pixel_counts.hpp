@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "ocrutil/types.h"
 
@@ -67,6 +68,13 @@ struct bitmap_view {
 // white ones.  counts is indexed by the bitmap's own x.
 void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
                    std::int32_t *counts) noexcept;
+
+// Counters of the ink of n whole bytes (n >= 0).  Every build has a
+// portable one, listed first; x86 builds add those for processors with a
+// population-count instruction and with AVX2, when this processor has them.  count_rows
+// uses the last; the tests hold them all to the same answers.
+using ink_counter = int (*)(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept;
+std::span<const ink_counter> ink_counters() noexcept;
 
 // For each row y of the rectangle adds to counts[y] the ink pixels of the
 // row within x0..x1, or with invert the white ones.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/reciprocal.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
 #include "profiles/counted_arrays.hpp"
@@ -104,9 +105,20 @@ std::int64_t reference_level(const projection &p) noexcept {
   }
 }
 
+// Every value as a share of the level in percent, truncated.  The level
+// is the largest value at most and values are counts, so a value times 100
+// exceeds 32 bits only on a bitmap over 21 million pixels wide; below that
+// the division is one multiply by the level's reciprocal (exact, and some
+// ten times faster than a 64-bit division, a library call on 32-bit x86).
 void normalise(projection &p, std::int64_t level) noexcept {
-  for (int j = p.start; j <= p.end; ++j)
-    p.profile[j] = static_cast<std::int32_t>(std::int64_t{p.profile[j]} * percent / level);
+  constexpr std::int32_t exact_limit = INT32_MAX / percent;
+  const reciprocal by_level = reciprocal::of(static_cast<int>(level));
+  for (int j = p.start; j <= p.end; ++j) {
+    const std::int32_t value = p.profile[j];
+    p.profile[j] = value <= exact_limit
+                       ? by_level.divide(value * percent)
+                       : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
+  }
 }
 
 // A run needs a position at or above the threshold and one below it after
