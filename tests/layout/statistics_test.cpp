@@ -335,17 +335,20 @@ const record_case record_cases[] = {
      {29, 29, 43, -1, -1, -1, 20, 0, 0, h_dir, 35, 1, 1}, 39, 39},
 
     // Two 30-wide characters graded 32 with a real candidate vote 3 * 2
-    // each (12); three 50-wide ones vote 4 each (12): graded 0, graded 31,
-    // and graded 32 without a candidate.  A tie, so bin 30 wins.
-    {"grade 32 with a candidate votes three times", 40, h_dir, 0,
+    // each, one graded 33 votes 2: 14.  Four 50-wide ones vote 4 each
+    // (16): graded 0, graded 31, graded -1, and graded 32 without a
+    // candidate.  Were every grade from 32 up to count, bin 30 would win.
+    {"only grade exactly 32 with a candidate votes three times", 40, h_dir, 0,
      [](subblock_builder &b) {
        b.line({at(0, 0, 30, 40, {.grade = 32})});
        b.line({at(0, 50, 30, 40, {.grade = 32})});
-       b.line({at(0, 100, 50, 40)});
-       b.line({at(0, 150, 50, 40, {.grade = 31})});
-       b.line({at(0, 200, 50, 40, {.code = 0, .grade = 32})});
+       b.line({at(0, 100, 30, 40, {.grade = 33})});
+       b.line({at(0, 150, 50, 40)});
+       b.line({at(0, 200, 50, 40, {.grade = 31})});
+       b.line({at(0, 250, 50, 40, {.grade = -1})});
+       b.line({at(0, 300, 50, 40, {.code = 0, .grade = 32})});
      },
-     {29, 39, 0, -1, 1, -1, 0, 0, 0, h_dir, 40, 1, 1}, 29, 39},
+     {49, 39, 0, -1, 1, -1, 0, 0, 0, h_dir, 40, 1, 1}, 29, 39},
 
     // Kanji votes: three 30-wide at 2 tie with six 50-wide whose attribute
     // 9 is 1, at 1.  The size statistics do not read attribute 9: 6
@@ -386,6 +389,22 @@ const record_case record_cases[] = {
        b.line({at(0, 0, 40, 40), at(300, 0, 40, 40)});
      },
      {39, 39, 39, 0, 1, -1, 0, 0, 0, h_dir, 82, 1, 1}, 39, 39},
+
+    // s = 2 and r = 32.  First pass: widths in bin 10 (peak 9, 18),
+    // heights in bin 20 (38), pitch bins 10 and 12 (peak 11, 22 at 87
+    // percent).  The refinement (m = 28) sees joined pairs of 40 (weight 4)
+    // and 44 (weight 2) and stores its peak 39 as it is, not times s.  The
+    // pitch, sure at 1, is not repaired.
+    {"the refined width is stored unscaled", 64, h_dir, 0,
+     [](subblock_builder &b) { b.line(split_halves(false)); },
+     {39, 38, 22, 0, 1, 1, 0, 0, 0, h_dir, 40, 1, 1}, 18, 38},
+
+    // 27 by 40 at s = 2: in pixels the ratio is 67, in bins 13 / 20 = 65,
+    // a half-width shape.  Widths: 1 in bin 13, 2 in bin 26 (peak 25, 50);
+    // pitches (26 + 30) / 2 = 28, weight 2 (peak 27, 54).
+    {"the half-width ratio is taken on bins", 64, h_dir, 0,
+     [](subblock_builder &b) { b.line(row(10, 27, 40, 30, fresh())); },
+     {50, 0, 54, 0, -1, 1, 0, 0, 0, h_dir, 40, 1, 1}, 0, 0},
 
     {"direction 0 is vertical", 40, 0, 0,
      [](subblock_builder &b) { b.line(row(10, 40, 40, 44, {}, 0, true)); },
