@@ -30,7 +30,8 @@ extern "C" {
  * (an empty s writes none; an empty t gives -1 everywhere); returns -1 and
  * leaves map untouched when s or t is longer than 64 bytes or any argument
  * is null. */
-OCRUTIL_API int OCRUTIL_CDECL match_two_string(char *s, const char *t, int16_t *map) OCRUTIL_NOEXCEPT;
+OCRUTIL_API int OCRUTIL_CDECL match_two_string(char *s, const char *t,
+                                               int16_t *map) OCRUTIL_NOEXCEPT;
 
 /* Replaces s by the word of word_list it resembles most.  The list holds
  * count words one after another, each zero-terminated, with any number of

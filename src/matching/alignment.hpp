@@ -27,17 +27,17 @@
 
 namespace ocrutil {
 
-inline constexpr int max_string_bytes = 64;  // longest s or t aligned
-inline constexpr int segment_min_bytes = 4;  // a segment takes whole characters up to this
-inline constexpr int max_segment_bytes = 5;  // 4, or 5 when a character straddles the fourth byte
+inline constexpr int max_string_bytes = 64;   // longest s or t aligned
+inline constexpr int segment_min_bytes = 4;   // a segment takes whole characters up to this
+inline constexpr int max_segment_bytes = 5;   // 4, or 5 when a character straddles the fourth byte
 inline constexpr std::int16_t unaligned = -1; // map entry of a byte that stands for nothing
 
 // Costs of the alignment (a segment's cost stays far below 32767).
 inline constexpr int unrelated_character_cost = 8; // also the bar a committed byte must stay under
-inline constexpr int unrelated_pair_cost = 16;     // a character against other than its own two bytes
-inline constexpr int repeated_position_cost = 8;   // a byte on the position of the byte before it
-inline constexpr int used_position_cost = 8;       // a position an earlier segment took
-inline constexpr int distance_weight = 2;          // per byte of shift between s and t
+inline constexpr int unrelated_pair_cost = 16;   // a character against other than its own two bytes
+inline constexpr int repeated_position_cost = 8; // a byte on the position of the byte before it
+inline constexpr int used_position_cost = 8;     // a position an earlier segment took
+inline constexpr int distance_weight = 2;        // per byte of shift between s and t
 
 // The length of s, or max_string_bytes + 1 for any longer string.
 constexpr int bounded_length(const char *s) {

@@ -89,7 +89,8 @@ constexpr int group_cost(unsigned char a, unsigned char b) {
 static_assert(group_cost('0', 'o') == 0 && group_cost('|', 'I') == 0 && group_cost('z', '2') == 1);
 static_assert(group_cost('.', ',') == 1 && group_cost('?', '7') == 4 && group_cost('n', 'h') == 4);
 static_assert(group_cost('q', '8') == 7 && group_cost('t', 'f') == 7 && group_cost('G', '6') == 7);
-static_assert(group_cost('k', 'K') == 7 && group_cost('O', 'Q') == -1 && group_cost('h', 'H') == -1);
+static_assert(group_cost('k', 'K') == 7 && group_cost('O', 'Q') == -1 &&
+              group_cost('h', 'H') == -1);
 static_assert(group_cost(0xA4, 0xA4) == -1);
 
 // ---- Template wildcards --------------------------------------------------------
@@ -153,14 +154,17 @@ constexpr conversion_lookup make_conversion_lookup(const std::array<conversion, 
   return lookup;
 }
 
-inline constexpr conversion_lookup upper_case_lookup = make_conversion_lookup(upper_case_conversions);
-inline constexpr conversion_lookup lower_case_lookup = make_conversion_lookup(lower_case_conversions);
+inline constexpr conversion_lookup upper_case_lookup =
+    make_conversion_lookup(upper_case_conversions);
+inline constexpr conversion_lookup lower_case_lookup =
+    make_conversion_lookup(lower_case_conversions);
 inline constexpr conversion_lookup digit_lookup = make_conversion_lookup(digit_conversions);
 
 // A list is in byte order with no byte twice, converts only bytes that do
 // not fit the wildcard already, and lands on bytes that do.
 template <std::size_t N>
-constexpr bool conversions_are_sound(const std::array<conversion, N> &list, unsigned char wildcard) {
+constexpr bool conversions_are_sound(const std::array<conversion, N> &list,
+                                     unsigned char wildcard) {
   for (std::size_t k = 0; k < N; ++k) {
     const auto from = static_cast<unsigned char>(list[k].from);
     const auto to = static_cast<unsigned char>(list[k].to);

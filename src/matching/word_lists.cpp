@@ -29,7 +29,8 @@ const char *next_word(const char *terminator) {
 
 // Bytes of s aligned to the word, and one more when the first byte is.
 int word_score(const std::int16_t *map, int length) {
-  const auto aligned = std::count_if(map, map + length, [](std::int16_t v) { return v != unaligned; });
+  const auto aligned =
+      std::count_if(map, map + length, [](std::int16_t v) { return v != unaligned; });
   return static_cast<int>(aligned) + (length > 0 && map[0] != unaligned ? 1 : 0);
 }
 
@@ -38,7 +39,8 @@ int word_score(const std::int16_t *map, int length) {
 
 using namespace ocrutil;
 
-extern "C" int match_wordlist(char *s, const char *word_list, int16_t count, int16_t *map) noexcept {
+extern "C" int match_wordlist(char *s, const char *word_list, int16_t count,
+                              int16_t *map) noexcept {
   if (s == nullptr || word_list == nullptr || map == nullptr || count <= 0)
     return -1;
   const int length = bounded_length(s);

@@ -47,15 +47,18 @@ const example examples[] = {
     // settles the rest.
     {"an added character", "XHELLO", "HELLO", false, {-1, 0, 1, 3, -1, 4}},
     {"a missing character", "HELLO", "XHELLO", false, {1, 2, 3, 4, 5}},
-    // Literally A goes to position 1 (its own letter, shift 1) and B has
-    // no cheaper place than the same position; in template mode B fits
-    // neither letter, but B on B and A on the wildcard "A"... of BA cost
-    // nothing but shifts.
+    // Literally both bytes are cheapest on the A at 1 (shift 2, then a
+    // repeat: 10) and the leading run keeps A.  In template mode B fits
+    // the "A" at 1 as well, so A on 0 and B on 1 costs A's mismatch alone
+    // (8), and the commit drops A.
     {"two letters swapped", "AB", "BA", false, {1, -1}},
     {"two letters swapped, template mode", "AB", "BA", true, {-1, 1}},
     {"a digit against the digit wildcard", "A1", "An", false, {0, -1}},
     {"a digit against the digit wildcard, template mode", "A1", "An", true, {0, 1}},
-    {"a reversed string keeps one byte", "abcdefgh", "hgfedcba", false,
+    {"a reversed string keeps one byte",
+     "abcdefgh",
+     "hgfedcba",
+     false,
      {-1, -1, -1, 4, -1, -1, -1, -1}},
     {"an empty t", "ABC", "", false, {-1, -1, -1}},
     {"an empty t, template mode", "A\xA4\xA4", "", true, {-1, -1, -1}},
@@ -63,22 +66,34 @@ const example examples[] = {
     // The first character's trail byte A4 equals its lead: the walk takes
     // the pair on position 0 and then meets no equal step, so the commit
     // sees B = 0 0 2 3; the leading run keeps byte 0 and drops byte 1.
-    {"double-byte characters against themselves", "\xA4\xA4\xA4\xA5", "\xA4\xA4\xA4\xA5", false,
+    {"double-byte characters against themselves",
+     "\xA4\xA4\xA4\xA5",
+     "\xA4\xA4\xA4\xA5",
+     false,
      {0, -1, 2, 3}},
-    {"64 bytes against themselves keep the last byte", h64.substr(0, 64), h64.substr(0, 64),
-     false, diagonal(64)},
+    {"64 bytes against themselves keep the last byte", h64.substr(0, 64), h64.substr(0, 64), false,
+     diagonal(64)},
     // The walk goes by bytes: after the equal step on A4 the trail byte 5A
     // is walked on its own.
-    {"an equal step on a lead byte moves on by one byte", "\x32\xA4\x5A\x41\xA5\x32",
-     "\x32\xA5\x32", false, {0, -1, 2, -1, 1, 2}},
+    {"an equal step on a lead byte moves on by one byte",
+     "\x32\xA4\x5A\x41\xA5\x32",
+     "\x32\xA5\x32",
+     false,
+     {0, -1, 2, -1, 1, 2}},
     // After the pair on 0 and 1 the bound is 1 with p = 0, so the last
     // byte may go to 2 without an equal step.
-    {"after a pair the bound is its trail position", "\xA4\x61\x5A", "\xA4\x61\xA4", false,
+    {"after a pair the bound is its trail position",
+     "\xA4\x61\x5A",
+     "\xA4\x61\xA4",
+     false,
      {0, 1, 2}},
     // The segment of the four bytes reaches the terminator (the cut takes
     // it as A4's trail); clipping it at the end of s would give 0 2 -1 -1.
-    {"a lone lead ending s keeps the segment cut", "\x41\xA5\x62\xA4",
-     "\x41\x41\xA4\x42\x61\xA5\x31", true, {0, -1, -1, 2}},
+    {"a lone lead ending s keeps the segment cut",
+     "\x41\xA5\x62\xA4",
+     "\x41\x41\xA4\x42\x61\xA5\x31",
+     true,
+     {0, -1, -1, 2}},
 };
 
 TEST(Alignment, WorkedExamples) {
@@ -139,17 +154,34 @@ TEST(Alignment, LeadByteAtTheLastIndexOfASegment) {
     const char *why;
     std::string s, t;
     bool template_mode;
+    std::string want; // the map, where pinned
   };
   const Case cases[] = {
-      {"a lone lead ending s", "ab\xB0", "\xA4\xA4" "ab\xB0", true},
-      {"a lone lead ending s, literal", "ab\xB0", "ab\xB0\xB0", false},
-      {"a trail byte reached by an equal step", "\xA4\xA4\xA4\xA5", "\xA4\xA4\xA4\xA5", false},
+      {"a lone lead ending s", "ab\xB0",
+       "\xA4\xA4"
+       "ab\xB0",
+       true, ""},
+      {"a lone lead ending s, literal", "ab\xB0", "ab\xB0\xB0", false, ""},
+      // Read past the segment, the lone A4 would pair with the terminator
+      // and position 0 of t, making the wildcard pair free wherever t holds
+      // A4 (it would go to 2); as it is, it costs 16 everywhere and stays
+      // on the nearest position.
+      {"a lone lead priced without reading past the segment", "A\xA4", "\xA4n\xA4n", true, "-1 0"},
+      {"a lone lead after a digit", "n\xA5",
+       "\xA4\xA4"
+       "b\xA4\xA4",
+       true, "-1 0"},
+      {"a trail byte reached by an equal step", "\xA4\xA4\xA4\xA5", "\xA4\xA4\xA4\xA5", false,
+       "0 -1 2 3"},
       {"a trail byte reached by an equal step, template mode", "\xA4\xA4\xA4\xA5",
-       "\xA4\xA4\xA4\xA4", true},
-      {"a lone lead after a long string", lone_lead_64, h64, false},
+       "\xA4\xA4\xA4\xA4", true, ""},
+      {"a lone lead after a long string", lone_lead_64, h64, false, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
+    if (!c.want.empty()) {
+      EXPECT_EQ(show(align(c.s, c.t, c.template_mode)), c.want);
+    }
     disagreements() = {};
     EXPECT_EQ(show(align(c.s, c.t, c.template_mode)),
               show(align(c.s, c.t, c.template_mode, checked_search)));

@@ -35,8 +35,8 @@ inline int walk_cost(const segment &g, const reference &t, const assignment &A, 
     if (byte < single_byte_limit)
       cost += character_cost(byte, t.bytes[a], t.template_mode);
     else if (i + 1 < g.size)
-      cost += pair_cost(byte, g.bytes[i + 1], t.bytes[a],
-                        t.bytes[A[static_cast<unsigned>(i + 1)]], t.template_mode);
+      cost += pair_cost(byte, g.bytes[i + 1], t.bytes[a], t.bytes[A[static_cast<unsigned>(i + 1)]],
+                        t.template_mode);
     else
       cost += unrelated_pair_cost;
     if ((*t.used)[static_cast<unsigned>(a)])

@@ -57,7 +57,9 @@ inline std::string show(const unsigned char *bytes, int size) {
   return out.str();
 }
 
-inline std::string show(const std::string &s) { return show(bytes_of(s), static_cast<int>(s.size())); }
+inline std::string show(const std::string &s) {
+  return show(bytes_of(s), static_cast<int>(s.size()));
+}
 
 inline std::string show(const map_entries &map) {
   std::ostringstream out;
@@ -77,8 +79,7 @@ inline assignment checked_search(const segment &g, const reference &t) {
   if (!same && tally.differing++ == 0) {
     std::ostringstream out;
     out << "segment [" << show(g.bytes, g.size) << "] at " << g.start << " against ["
-        << show(t.bytes, t.size) << "]" << (t.template_mode ? " (template)" : "")
-        << ": programme";
+        << show(t.bytes, t.size) << "]" << (t.template_mode ? " (template)" : "") << ": programme";
     for (int k = 0; k < g.size; ++k)
       out << ' ' << fast[static_cast<unsigned>(k)];
     out << ", literal";

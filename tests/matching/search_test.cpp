@@ -22,9 +22,9 @@ namespace {
 // Bytes that tie often: members of look-alike groups, the template
 // letters, the double-byte wildcard and lead bytes (a lead byte followed
 // by anything is a character; one ending s is a lone lead).
-constexpr std::array<unsigned char, 22> tie_alphabet = {
-    '0', 'O', 'o', '1', 'l', 'I', 'A', 'a', 'n', 'h', 'Z', '2',
-    '8', 'g', 'B', 'x', 0xA4, 0xA4, 0xA5, 0xB0, 0xA4, 0x80};
+constexpr std::array<unsigned char, 22> tie_alphabet = {'0',  'O',  'o',  '1',  'l',  'I', 'A', 'a',
+                                                        'n',  'h',  'Z',  '2',  '8',  'g', 'B', 'x',
+                                                        0xA4, 0xA4, 0xA5, 0xB0, 0xA4, 0x80};
 
 std::string random_string(std::mt19937 &random, int size, const unsigned char *alphabet,
                           unsigned alphabet_size) {
@@ -44,10 +44,9 @@ std::string random_string(std::mt19937 &random, int size, const unsigned char *a
   if (disagreements().differing != before)
     return ::testing::AssertionFailure() << disagreements().first;
   if (fast != literal)
-    return ::testing::AssertionFailure()
-           << "[" << show(s) << "] against [" << show(t) << "]"
-           << (template_mode ? " (template)" : "") << ": programme " << show(fast)
-           << ", literal " << show(literal);
+    return ::testing::AssertionFailure() << "[" << show(s) << "] against [" << show(t) << "]"
+                                         << (template_mode ? " (template)" : "") << ": programme "
+                                         << show(fast) << ", literal " << show(literal);
   return ::testing::AssertionSuccess();
 }
 
