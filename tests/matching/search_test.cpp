@@ -86,7 +86,7 @@ std::string long_string(std::mt19937 &random, bool mixed) {
 }
 
 TEST(SegmentSearchSlow, AgreesWithTheLiteralSearchOn64BytePairs) {
-  const int pairs = slow_case_count(2000, 24);
+  const int pairs = slow_case_count(3000, 24);
   std::mt19937 random(64);
   disagreements() = {};
   for (int k = 0; k < pairs; ++k) {
