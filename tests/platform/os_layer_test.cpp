@@ -189,7 +189,7 @@ TEST_F(OsLayer, TempPathFollowsTheGetTempPathRules) {
 
 TEST_F(OsLayer, DiskSpaceOfTheSystemDrive) {
   // Drive C: exists on Windows and under Wine; the POSIX stand-in answers
-  // every letter with the volume of the current directory.
+  // every letter with the volume of the temporary directory.
   for (char drive : {'C', 'c'}) {
     os::disk_space space;
     ASSERT_TRUE(os::free_disk_space(drive, space)) << drive;
