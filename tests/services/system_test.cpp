@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #ifndef _WIN32
@@ -15,6 +14,7 @@
 #include "ocrutil/platform.h"
 #include "platform/os.hpp"
 #include "support/temp_path_lengths.hpp"
+#include "support/tmpdir_setting.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -151,33 +151,6 @@ TEST_F(SystemQueries, NothingRequiredAlwaysFits) {
 }
 
 #ifndef _WIN32
-
-// Sets TMPDIR (null: unsets it) and puts the old value back afterwards.
-class tmpdir_setting {
-public:
-  explicit tmpdir_setting(const char *value) {
-    if (const char *old = std::getenv("TMPDIR"); old != nullptr) {
-      had_ = true;
-      old_ = old;
-    }
-    if (value != nullptr)
-      setenv("TMPDIR", value, 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  ~tmpdir_setting() {
-    if (had_)
-      setenv("TMPDIR", old_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  tmpdir_setting(const tmpdir_setting &) = delete;
-  tmpdir_setting &operator=(const tmpdir_setting &) = delete;
-
-private:
-  bool had_ = false;
-  std::string old_;
-};
 
 TEST_F(SystemQueries, TempPathFromTmpdir) {
   const struct {
