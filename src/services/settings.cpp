@@ -94,7 +94,7 @@ profile_line read_profile_line(const char *text) {
 int copy_value(std::string_view value, char *result, int size) {
   const std::size_t room = size > 0 ? static_cast<std::size_t>(size) : 0;
   const std::size_t count = value.size() < room ? value.size() : room;
-  std::memcpy(result, value.data(), count);
+  value.copy(result, count); // an empty value may have no data at all
   result[count] = '\0';
   return static_cast<int>(count);
 }
