@@ -1,8 +1,8 @@
 # ocrutil - convenience targets over CMake.
 #
 #   make test    build and run the native test suite (build/)
-#   make check   the whole matrix: native Release, ASan+UBSan, i686 Linux,
-#                and the Windows DLL with its tests under Wine
+#   make check   the whole matrix: native Release, ASan+UBSan, valgrind,
+#                i686 Linux, and the Windows DLL with its tests under Wine
 #   make bench   build and run the benchmarks (build-bench/)
 #   make demo    the command-line demo, once it exists
 #   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
@@ -27,7 +27,7 @@ define leg
 	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
 endef
 
-.PHONY: test check check-native check-asan check-i686 check-windows bench fuzz demo format clean deps deps-native deps-fuzz
+.PHONY: test check check-native check-asan check-valgrind check-i686 check-windows bench fuzz demo format clean deps deps-native deps-fuzz
 
 deps-native:
 	@bash scripts/deps.sh native
@@ -41,9 +41,9 @@ deps-fuzz:
 test: deps-native
 	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-check: deps check-native check-asan check-i686 check-windows
+check: deps check-native check-asan check-valgrind check-i686 check-windows
 
-check-native check-asan: deps-native
+check-native check-asan check-valgrind: deps-native
 check-i686 check-windows: deps
 
 check-native:
@@ -51,6 +51,14 @@ check-native:
 
 check-asan:
 	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
+
+# The native Debug suite under valgrind's memcheck; tests labelled slow
+# (long exhaustive runs) and script (CMake scripts, not our programs) are
+# left out.
+check-valgrind:
+	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON
+	$(CMAKE) --build build-valgrind -j $(JOBS)
+	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 
 check-i686:
 	$(call leg,build-i686,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake)
@@ -90,4 +98,4 @@ format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-release build-asan build-i686 build-mingw build-bench build-fuzz
+	rm -rf build build-release build-asan build-valgrind build-i686 build-mingw build-bench build-fuzz

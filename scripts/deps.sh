@@ -13,7 +13,7 @@ set -euo pipefail
 
 want="${1:-all}"
 
-native=(g++ cmake ninja-build make googletest libgtest-dev libbenchmark-dev clang-format)
+native=(g++ cmake ninja-build make pkg-config valgrind googletest libgtest-dev libbenchmark-dev clang-format)
 i686=(g++-multilib)
 # The posix thread model of MinGW-w64 (GoogleTest needs std::mutex).
 windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
