@@ -88,9 +88,11 @@ struct disk_space {
 // bytes = f_bavail x f_frsize, the space an unprivileged process may use.
 bool free_disk_space(char drive, disk_space &space) noexcept;
 
-// The processor type as GetSystemInfo reports it (586 for the Pentium class
-// and every later x86 processor), or 0 when unknown.
+// The processor type as GetSystemInfo reports it (pentium_processor_type
+// for the Pentium class and, to a 32-bit process, every later x86
+// processor), or 0 when unknown.
 unsigned processor_type() noexcept;
+inline constexpr unsigned pentium_processor_type = 586;
 // The EDX feature flags of CPUID function 1; 0 where there is no CPUID.
 std::uint32_t cpuid_features_edx() noexcept;
 

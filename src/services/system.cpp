@@ -19,8 +19,6 @@
 namespace ocrutil {
 namespace {
 
-// GetSystemInfo's processor type of the Pentium class, the first with MMX.
-constexpr unsigned pentium_class_type = 586;
 // The MMX flag among the EDX feature flags of CPUID function 1.
 constexpr std::uint32_t mmx_feature_bit = std::uint32_t{1} << 23;
 
@@ -50,7 +48,7 @@ extern "C" int CheckFreeDiskSpace(char drive, uint32_t required_bytes) noexcept 
 }
 
 extern "C" int MMX_Technology_Found(void) noexcept {
-  if (ocrutil::os::processor_type() != ocrutil::pentium_class_type)
+  if (ocrutil::os::processor_type() != ocrutil::os::pentium_processor_type)
     return 0;
   return (ocrutil::os::cpuid_features_edx() & ocrutil::mmx_feature_bit) != 0 ? 1 : 0;
 }

@@ -34,6 +34,9 @@ const std::map<std::string, std::string> files = {
     {"two lines for one key", "[S]\nk=first\nk=second\n"},
     {"reopened", "[A]\nx=1\n[B]\ny=2\nz=in B\n[a]\ny=3\n"},
     {"before any header", "k=outside\n=empty name\n[S]\nm=1\n"},
+    // Names are whole: "key" is not "key2"; inner blanks belong to them.
+    {"key names", "[S]\nkey2=long\nkey=short\nmy key = spaced\n"},
+    {"blank lines", "[S]\n=first\n\n[T]\n \t\n=v\n"},
     {"equals in the value", "[S]\na=b=c\n"},
     {"semicolon", "[S]\n;x=1\n"},
     {"blanks", "\t [S] trailing text\n \t k \t=\t  v a l  \t\nempty=   \t \n"},
@@ -42,6 +45,8 @@ const std::map<std::string, std::string> files = {
     {"200 characters", "[Paths]\n" + line_of_200 + "\nk=2\n"},
     // "key=" and 123 v fill the first piece; 27 more v are the second.
     {"cut at the piece", "[S]\nkey=" + std::string(150, 'v') + "\nm=1\n"},
+    // "long=" and 122 x fill the first piece; "k2=val" is a key line.
+    {"key in the second piece", "[S]\nlong=" + std::string(122, 'x') + "k2=val\n"},
     // A line of exactly 127 characters: its line feed is a piece alone.
     {"127 characters", "[S]\nk=" + std::string(125, 'c') + "\nm=1\n"},
     {"crlf", "[S]\r\nk = v \r\nm=2\r\n"},
@@ -88,6 +93,14 @@ const ask asks[] = {
     {"before any header", "S", "k", "none", 100, "none", 0},
     {"before any header", "", "k", "none", 100, "none", 0},
     {"before any header", "", "", "none", 100, "none", 0},
+    {"key names", "S", "key", "none", 100, "short", 5},
+    {"key names", "S", "KEY2", "none", 100, "long", 4},
+    {"key names", "S", "my key", "none", 100, "spaced", 6},
+    {"key names", "S", "mykey", "none", 100, "none", 0},
+    // An empty name is a name like any other; a blank line is a key line
+    // of that name without "=", so in T it ends the read with nothing.
+    {"blank lines", "S", "", "none", 100, "first", 5},
+    {"blank lines", "T", "", "none", 100, "none", 0},
     {"equals in the value", "S", "a", "none", 100, "b=c", 3},
     {"semicolon", "S", ";x", "none", 100, "1", 1},
     {"semicolon", "S", "x", "none", 100, "none", 0},
@@ -107,6 +120,8 @@ const ask asks[] = {
     {"200 characters", "Paths", "x", "none", 300, std::string(125, 'a'), 125},
     {"cut at the piece", "S", "key", "none", 300, std::string(123, 'v'), 123},
     {"cut at the piece", "S", "m", "none", 300, "1", 1},
+    {"key in the second piece", "S", "long", "none", 300, std::string(122, 'x'), 122},
+    {"key in the second piece", "S", "k2", "none", 300, "val", 3},
     {"127 characters", "S", "k", "none", 300, std::string(125, 'c'), 125},
     {"127 characters", "S", "m", "none", 300, "1", 1},
     {"crlf", "S", "k", "none", 100, "v", 1},

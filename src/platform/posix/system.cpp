@@ -34,9 +34,6 @@ const char *temp_directory() noexcept {
   return dir == nullptr || *dir == '\0' ? "/tmp" : dir;
 }
 
-// What GetSystemInfo reports for the Pentium class and later processors.
-constexpr unsigned pentium_class_type = 586;
-
 } // namespace
 
 bool detail::system_free_disk_space(char, disk_space &space) noexcept {
@@ -53,7 +50,7 @@ bool detail::system_free_disk_space(char, disk_space &space) noexcept {
 
 unsigned detail::system_processor_type() noexcept {
 #if defined(__i386__) || defined(__x86_64__)
-  return pentium_class_type;
+  return pentium_processor_type;
 #else
   return 0;
 #endif

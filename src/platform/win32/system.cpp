@@ -26,6 +26,8 @@ bool detail::system_free_disk_space(char drive, disk_space &space) noexcept {
   return true;
 }
 
+static_assert(pentium_processor_type == PROCESSOR_INTEL_PENTIUM);
+
 unsigned detail::system_processor_type() noexcept {
   SYSTEM_INFO info{};
   GetSystemInfo(&info);
