@@ -6,8 +6,10 @@
 // blocks, sub-blocks, lines, characters, words and components inside it,
 // the components turned by a random skew angle, the rectangles of words,
 // sub-blocks and blocks rebuilt from the components, candidate lists
-// written and passed through the result filters, a copy of a block, and
-// the release of copy and tree.  After each page every pool holds as many
+// written and passed through the result filters, boundary moves between
+// neighbouring characters (cutting components against the image rows),
+// blanks for spaces and indentation, a copy of a block, and the release of
+// copy and tree.  After each page every pool holds as many
 // free records as before the first, both tallies stand where they stood
 // and no platform block is left over.
 //
@@ -182,6 +184,20 @@ template <typename Visit> void each_cpnt(BLOCK_NODE *b, Visit visit) {
     visit(static_cast<CPNT_NODE *>(const_cast<void *>(c)));
 }
 
+int cpnt_count(const CHAR_NODE *c) {
+  int n = 0;
+  for (const CPNT_NODE *p = c->cpnt_list; p != nullptr; p = p->next)
+    ++n;
+  return n;
+}
+
+int char_count(const LINE_NODE *l) {
+  int n = 0;
+  for (const CHAR_NODE *c = l->char_list; c != nullptr; c = c->next)
+    ++n;
+  return n;
+}
+
 SPAN_RECT span_union(const SPAN_RECT &a, const SPAN_RECT &b) {
   return {std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
 }
@@ -299,6 +315,40 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
       EXPECT_LE(c->cand_count, OCR_MAX_CANDIDATES);
       OCR_RemoveClassIICharacter(c);
     });
+
+  // Boundary moves between neighbouring characters, cutting components
+  // against the image rows; then blanks for spaces and indentation.
+  const IMAGE_INFO info{bank_, image_.width_bytes - 1};
+  for (BLOCK_NODE *b : blocks)
+    for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next)
+      for (LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
+        for (CHAR_NODE *c = l->char_list; c != nullptr && c->next != nullptr; c = c->next) {
+          if (!d.one_in(3))
+            continue;
+          const int before = cpnt_count(c) + cpnt_count(c->next);
+          const int direction = d.one_in(2) ? 104 : 118;
+          const int boundary =
+              direction == 104 ? d.below(image_.width_bytes * 8) : d.below(image_.rows);
+          EXPECT_EQ(UpdateBoundaryBetweenCharacters(&info, c, c->next, boundary, direction), 1);
+          const int after = cpnt_count(c) + cpnt_count(c->next);
+          EXPECT_GE(after, before);
+          EXPECT_LE(after, 2 * before);
+        }
+        const int vertical = d.one_in(3) ? 118 : 0;
+        l->direction = vertical;
+        l->char_size = d.between(8, 40);
+        int at = d.below(200);
+        l->x0 = l->y0 = at;
+        for (CHAR_NODE *c = l->char_list; c != nullptr; c = c->next) {
+          at += d.below(80);
+          const int extent = d.between(4, 40);
+          c->layout_box = vertical != 0 ? BOX{0, at, 30, at + extent} : BOX{at, 0, at + extent, 30};
+          at += extent;
+        }
+        const int before = char_count(l);
+        EXPECT_EQ(find_max_tabline_space_num(l, d.between(8, 40), vertical, d.below(100)), 1);
+        EXPECT_GE(char_count(l), before);
+      }
 
   // A copy of one block, then the release of everything.
   BLOCK_NODE *source = blocks[static_cast<std::size_t>(d.below(static_cast<int>(blocks.size())))];
