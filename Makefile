@@ -63,14 +63,17 @@ check-valgrind:
 	$(CMAKE) --build build-valgrind -j $(JOBS)
 	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 
+# The toolchain files are named by absolute path: the cache keeps the path
+# as given on every configure, and the install test hands it on to a
+# consumer configured in another directory.
 check-i686:
-	$(call leg,build-i686,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake)
+	$(call leg,build-i686,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-linux.cmake)
 
 # Cross-built with MinGW-w64; CTest runs every program under Wine in a
 # prefix of build-mingw/ (warmed and stopped by the wine_start/wine_stop
 # fixtures, so a plain `ctest` there does the same).
 check-windows:
-	$(call leg,build-mingw,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
+	$(call leg,build-mingw,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake)
 
 bench: deps-native
 	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
