@@ -105,9 +105,45 @@ std::uint32_t temp_path(std::uint32_t length, char *buffer) noexcept;
 // ---- Allocation-failure seam (tests) ----------------------------------------
 
 namespace testing {
+// Counts allocations down to a failing one: armed with n, the nth call of
+// allowed() from then on says no (and every later one with `and_after`);
+// armed with 0 it always says yes.  It also counts the calls since it was
+// armed, so a test can first learn how many allocations a run makes.  The platform seam below and
+// the seam of the counted memory (frame/memory_seam.hpp) are each one of these.
+class allocation_countdown {
+public:
+  void arm(long nth, bool and_after) noexcept {
+    countdown_ = nth > 0 ? nth : 0;
+    sticky_ = and_after;
+    failing_ = false;
+    asked_ = 0;
+  }
+  bool allowed() noexcept {
+    ++asked_;
+    if (failing_)
+      return false;
+    if (countdown_ == 0)
+      return true;
+    if (--countdown_ > 0)
+      return true;
+    failing_ = sticky_;
+    return false;
+  }
+  long asked() const noexcept { return asked_; }
+
+private:
+  long countdown_ = 0;   // allocations left before the failing one; 0 = off
+  bool sticky_ = false;  // keep failing once the countdown has run out
+  bool failing_ = false; // the countdown has run out and `sticky_` is set
+  long asked_ = 0;
+};
+
 // Makes the nth platform allocation from now fail (1 = the next one); with
 // `and_after`, every later one fails too.  0 switches failures off.
 void fail_allocation(long nth, bool and_after = false) noexcept;
+// Platform allocations asked for since the last fail_allocation call,
+// failed ones included.
+long allocations_asked() noexcept;
 // Platform blocks (global and scratch) allocated and not yet released.
 long live_blocks() noexcept;
 

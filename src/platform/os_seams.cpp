@@ -13,9 +13,7 @@
 
 namespace ocrutil::os {
 namespace {
-long countdown = 0;   // allocations left before the failing one; 0 = off
-bool sticky = false;  // keep failing once the countdown has run out
-bool failing = false; // the countdown has run out and `sticky` is set
+testing::allocation_countdown platform_failures;
 long live = 0;
 
 testing::disk_query disk_stand_in = nullptr;
@@ -24,23 +22,14 @@ testing::cpuid_query cpuid_stand_in = nullptr;
 } // namespace
 
 void testing::fail_allocation(long nth, bool and_after) noexcept {
-  countdown = nth > 0 ? nth : 0;
-  sticky = and_after;
-  failing = false;
+  platform_failures.arm(nth, and_after);
 }
+
+long testing::allocations_asked() noexcept { return platform_failures.asked(); }
 
 long testing::live_blocks() noexcept { return live; }
 
-bool detail::allocation_allowed() noexcept {
-  if (failing)
-    return false;
-  if (countdown == 0)
-    return true;
-  if (--countdown > 0)
-    return true;
-  failing = sticky;
-  return false;
-}
+bool detail::allocation_allowed() noexcept { return platform_failures.allowed(); }
 
 void detail::note_allocated() noexcept { ++live; }
 void detail::note_released() noexcept { --live; }
