@@ -166,9 +166,10 @@ OCRUTIL_API int OCRUTIL_CDECL BeIsolatedBarInVerLine(const CHAR_NODE *previous,
  * less (single-byte, blank, tab), else 5 * wide / 8.  A horizontal pair
  * gets one blank when its gap exceeds 1.3 units, the unit halved, or under
  * code type 3 replaced by a space width learnt from the gaps of this and
- * the following horizontal lines of the list; a vertical pair gets one
- * blank for each whole unit its gap exceeds a unit by.  There is no gap
- * after a blank or before a character without components.  Then
+ * the following horizontal lines of the list; a vertical pair gets
+ * (gap - 1) / unit blanks, one for each multiple of the unit below its gap
+ * (117 by 37: three).  There is no gap after a blank or before a character
+ * without components.  Then
  * (start of the line - origin) / unit blanks go to the head of the line,
  * the unit 5 * wide / 8, halved for a horizontal line.  A unit of 0 gives
  * no blanks in the head and in vertical gaps.

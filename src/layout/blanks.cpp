@@ -9,11 +9,11 @@
 // when it advances more than a minimum (wide, or narrow for horizontal
 // Korean text at the caller's size); the space unit depends on whether the
 // left character is a single-byte one.  Horizontal lines get one blank at
-// most per pair; vertical ones one blank for each unit the gap exceeds a
-// unit by.  For horizontal Korean text (code type 3) the unit is learnt
-// from the distribution of gaps over the line and the lines after it: the
-// histogram is smoothed with the kernel 1-2-1 and split by an iterated
-// two-class threshold.
+// most per pair; vertical ones (gap - 1) / unit, one for each multiple of
+// the unit that lies below the gap.  For horizontal Korean text (code
+// type 3) the unit is learnt from the distribution of gaps over the line
+// and the lines after it: the histogram is smoothed with the kernel 1-2-1
+// and split by an iterated two-class threshold.
 //
 // Only the pairs that stood in the line before the call are walked: an
 // inserted blank is never the left side of a pair.  When the char pool

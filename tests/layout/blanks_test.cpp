@@ -174,6 +174,10 @@ const blank_case blank_cases[] = {
     {"gap 23 after a single-byte character", 0, 40, 0, {{single_byte(0), {62}}}, "0 _ 1"},
     {"gap 23 after a double-byte character", 0, 40, 0, {{{0}, {62}}}, "0 1"},
     {"gap 24 after a double-byte character", 0, 40, 0, {{{0}, {63}}}, "0 _ 1"},
+    // Size 22: wide 33, the unit 20 / 2 = 10, so 1.3 units are exactly 13.
+    // A gap of 13 does not exceed it; 14 does.
+    {"gap 13 by the unit 10", 0, 22, 0, {{{0, 22}, {34}}, false, 22}, "0 1"},
+    {"gap 14 by the unit 10", 0, 22, 0, {{{0, 22}, {35}}, false, 22}, "0 _ 1"},
     {"gap 23 after a tab", 0, 40, 0, {{{0, 40, -94, true, 18}, {62}}}, "0 _ 1"},
     {"gap 23 after a space character", 0, 40, 0, {{{0, 40, -32}, {62}}}, "0 _ 1"},
     // Gap 161: by the unit 24, 161 137 113 89 65 41 exceed it (6 blanks);
@@ -307,6 +311,9 @@ const korean_case korean_cases[] = {
     // Gaps of 3: below 5 the mean is 3, above it 0, so the first pass
     // gives 1, lower than 5, and that value stays: min(1, 3) = 1.
     {"a threshold that falls", {{{3, 3, 3, 3}}}, 1},
+    // Two gaps of 0 and one of 30: bin 0 itself stays empty, so the mean is
+    // (1*2 + 29 + 2*30 + 31) / 6 = 20; the class means 1 and 30 give 15.
+    {"gaps of 0", {{{0, 0, 30}}}, 15},
     {"no gaps", {{{}}}, 0},
     // Gaps of 100 and more and overlaps (negative gaps) count nowhere.
     {"gaps out of range", {{{100, 150, -3}}}, 0},
