@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/statvfs.h>
-#endif
-
 #include "platform/os.hpp"
 #include "support/bytes.hpp"
 #include "support/tmpdir_setting.hpp"
+#include "support/volume_counts.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -225,12 +222,12 @@ TEST_F(OsLayer, DiskSpaceIsTheTemporaryDirectorysVolume) {
   for (const char *directory : {"/tmp", "/proc", "/"}) {
     SCOPED_TRACE(directory);
     tmpdir_setting setting(directory);
-    struct statvfs before {};
-    ASSERT_EQ(statvfs(directory, &before), 0);
+    volume_counts before{};
+    ASSERT_EQ(measure_volume(directory, before), 0);
     os::disk_space space;
     ASSERT_TRUE(os::free_disk_space('Q', space));
-    struct statvfs after {};
-    ASSERT_EQ(statvfs(directory, &after), 0);
+    volume_counts after{};
+    ASSERT_EQ(measure_volume(directory, after), 0);
     EXPECT_EQ(space.sectors_per_cluster * space.bytes_per_sector, before.f_frsize);
     EXPECT_EQ(space.total_clusters, before.f_blocks);
     // Other programs may write meanwhile: allow 1% of the volume around

@@ -7,14 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/statvfs.h>
-#endif
-
 #include "ocrutil/platform.h"
 #include "platform/os.hpp"
 #include "support/temp_path_lengths.hpp"
 #include "support/tmpdir_setting.hpp"
+#include "support/volume_counts.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -170,8 +167,8 @@ TEST_F(SystemQueries, TempPathFromTmpdir) {
 // Free bytes of the volume of `directory`, measured here: what an
 // unprivileged process may use.
 unsigned long long measured_free_bytes(const char *directory) {
-  struct statvfs fs {};
-  EXPECT_EQ(statvfs(directory, &fs), 0) << directory;
+  volume_counts fs{};
+  EXPECT_EQ(measure_volume(directory, fs), 0) << directory;
   return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
 }
 

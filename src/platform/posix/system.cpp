@@ -12,6 +12,13 @@
 // unprivileged process may still use, not those kept for the superuser.
 // The processor type mirrors what a 32-bit Windows process is told on any
 // x86 machine (586, the Pentium class); CPUID answers the rest.
+//
+// 64-bit file-system counts on every target: without this, a 32-bit
+// glibc build gets the statvfs with 32-bit block and inode counts, which
+// fails (EOVERFLOW) on any volume whose counts do not fit, e.g. a large
+// XFS or btrfs volume or a tmpfs with many inodes, and such a volume would
+// read as one with no free space.  It must precede every system header.
+#define _FILE_OFFSET_BITS 64
 
 #include <sys/statvfs.h>
 
@@ -35,6 +42,12 @@ const char *temp_directory() noexcept {
 }
 
 } // namespace
+
+#ifdef __GLIBC__
+static_assert(sizeof(decltype(statvfs::f_bavail)) >= sizeof(std::uint64_t) &&
+                  sizeof(decltype(statvfs::f_files)) >= sizeof(std::uint64_t),
+              "statvfs must report 64-bit counts");
+#endif
 
 bool detail::system_free_disk_space(char, disk_space &space) noexcept {
   struct statvfs fs {};
