@@ -116,21 +116,26 @@ TEST(PixelCounts, BandsAndStripsAddUp) {
 
 // Each counter this processor can run agrees with a byte-by-byte count on
 // every length around the portable counter's word and block boundaries, at
-// every alignment.
+// every alignment, on random bytes and on all-ink ones (each byte lane of
+// the portable counter at its most before the block is summed).
 TEST(PixelCounts, EveryInkCounterAgrees) {
   std::mt19937 random(14);
-  std::vector<std::uint8_t> bytes(8 * 31 * 3 + 16);
-  for (auto &byte : bytes)
+  std::vector<std::uint8_t> random_bytes(8 * 31 * 3 + 16);
+  for (auto &byte : random_bytes)
     byte = static_cast<std::uint8_t>(random());
+  const std::vector<std::uint8_t> full_bytes(random_bytes.size(), 0xFF);
   const auto counters = ocrutil::ink_counters();
   ASSERT_GE(counters.size(), 1u);
-  for (std::size_t start = 0; start < 8; ++start)
-    for (std::size_t n = 0; start + n <= bytes.size(); ++n) {
-      int expected = 0;
-      for (std::size_t i = 0; i < n; ++i)
-        expected += std::popcount(bytes[start + i]);
-      for (std::size_t c = 0; c < counters.size(); ++c)
-        ASSERT_EQ(counters[c](bytes.data() + start, static_cast<std::ptrdiff_t>(n)), expected)
-            << "counter " << c << ", start " << start << ", " << n << " bytes";
-    }
+  for (const std::vector<std::uint8_t> *bytes :
+       std::initializer_list<const std::vector<std::uint8_t> *>{&random_bytes, &full_bytes})
+    for (std::size_t start = 0; start < 8; ++start)
+      for (std::size_t n = 0; start + n <= bytes->size(); ++n) {
+        int expected = 0;
+        for (std::size_t i = 0; i < n; ++i)
+          expected += std::popcount((*bytes)[start + i]);
+        for (std::size_t c = 0; c < counters.size(); ++c)
+          ASSERT_EQ(counters[c](bytes->data() + start, static_cast<std::ptrdiff_t>(n)), expected)
+              << "counter " << c << ", start " << start << ", " << n << " bytes"
+              << (bytes == &full_bytes ? ", all ink" : "");
+      }
 }

@@ -1,0 +1,80 @@
+// binimg_profile against the plain models of its three methods, on random
+// pictures of glyphs and strokes, at every x0 mod 8, in both directions.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ocrutil/profiles.h"
+#include "profiles/bitmaps.hpp"
+#include "profiles/cut_model.hpp"
+#include "profiles/projection_model.hpp"
+
+namespace ocrutil::test {
+namespace {
+
+using CutModel = ProfilesTest;
+
+// Glyph-like blocks, some with a gap, a few strokes and a little noise.
+bitmap glyph_picture(std::mt19937 &random, int width, int height) {
+  bitmap b(width, height);
+  for (int g = 0; g < 6; ++g) {
+    const int x = static_cast<int>(random() % static_cast<unsigned>(width - 8));
+    const int y = static_cast<int>(random() % static_cast<unsigned>(height - 8));
+    const int w = 2 + static_cast<int>(random() % 9), t = 2 + static_cast<int>(random() % 9);
+    b.fill(x, y, std::min(x + w, width - 1), std::min(y + t, height - 1));
+  }
+  for (int s = 0; s < 3; ++s) {
+    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+    const int x = static_cast<int>(random() % static_cast<unsigned>(width / 2));
+    b.fill(x, y, x + width / 3, y);
+  }
+  for (int dot = 0; dot < width * height / 40; ++dot)
+    b.set(static_cast<int>(random() % static_cast<unsigned>(width)),
+          static_cast<int>(random() % static_cast<unsigned>(height)));
+  return b;
+}
+
+TEST_F(CutModel, EveryMethodMatchesItsModel) {
+  std::mt19937 random(2045);
+  int cuts_seen = 0;
+  for (int picture = 0; picture < 12; ++picture) {
+    int handle = 0;
+    bitmap b = glyph_picture(random, 64, 40);
+    ASSERT_EQ(TransferImageBufferToBank(b.bits.data(), "page", 8, 40, &handle), 1);
+    const IMAGE_INFO image{handle, 7};
+    for (int a = 0; a < 8; ++a) {
+      const int x0 = 8 * static_cast<int>(random() % 2) + a;
+      const int x1 = x0 + 1 + static_cast<int>(random() % static_cast<unsigned>(63 - x0));
+      const int y0 = static_cast<int>(random() % 6);
+      const int y1 = y0 + 1 + static_cast<int>(random() % static_cast<unsigned>(39 - y0));
+      const BOX box{x0, y0, x1, y1};
+      for (bool columns : {true, false})
+        for (int param : {-10, 0, 7, 30, 60}) {
+          SCOPED_TRACE(::testing::Message()
+                       << "picture " << picture << " box " << x0 << "," << y0 << " " << x1 << ","
+                       << y1 << (columns ? " columns" : " rows") << " param " << param);
+          for (int method : {2, 3}) {
+            caller_arrays arrays;
+            ASSERT_EQ(binimg_profile(&image, box, columns ? 118 : 104, method, &arrays.list, param),
+                      1);
+            const cut_outcome expected = model_cuts(b, box, columns, method, param);
+            EXPECT_EQ(arrays.positions(), expected.positions) << "method " << method;
+            EXPECT_EQ(arrays.kinds(), expected.kinds) << "method " << method;
+            cuts_seen += static_cast<int>(expected.positions.size());
+          }
+          if (param > 0) {
+            caller_arrays arrays;
+            ASSERT_EQ(binimg_profile(&image, box, columns ? 118 : 104, 1, &arrays.list, param), 1);
+            EXPECT_TRUE(shows(arrays, project(b, box, columns, false, param))) << "method 1";
+          }
+        }
+    }
+    mem_close_bank();
+    mem_init_bank();
+  }
+  EXPECT_GT(cuts_seen, 100);
+}
+
+} // namespace
+} // namespace ocrutil::test
