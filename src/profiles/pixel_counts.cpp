@@ -140,16 +140,16 @@ __attribute__((target("avx2,popcnt"))) int avx2_ink_of_bytes(const std::uint8_t 
 #endif
 
 // The counters this processor can run, the portable one first; count_rows
-// uses the last.
+// uses the last.  The list is made on first use, not when the library is
+// loaded (which does no work of its own).
 struct counter_list {
   std::array<ink_counter, 3> all{};
   std::size_t size = 0;
 };
-const counter_list counters = [] {
+counter_list find_counters() noexcept {
   counter_list list;
   list.all[list.size++] = portable_ink_of_bytes;
 #ifdef OCRUTIL_POPCNT_PATH
-  // Called in a static initialiser, so the feature bits may not be read yet.
   __builtin_cpu_init();
   if (__builtin_cpu_supports("popcnt"))
     list.all[list.size++] = popcnt_ink_of_bytes;
@@ -157,8 +157,11 @@ const counter_list counters = [] {
     list.all[list.size++] = avx2_ink_of_bytes;
 #endif
   return list;
-}();
-const ink_counter ink_of_bytes = counters.all[counters.size - 1];
+}
+const counter_list &counters() noexcept {
+  static const counter_list list = find_counters();
+  return list;
+}
 
 // Adds the lanes of one strip (bytes first..last) to the counts of the
 // columns inside x0..x1; with invert, rows - ink.
@@ -178,25 +181,28 @@ void add_strip(const lanes *acc, int first, int last, const BOX &rect, bool inve
 } // namespace
 
 std::span<const ink_counter> ink_counters() noexcept {
-  return {counters.all.data(), counters.size};
+  return {counters().all.data(), counters().size};
 }
 
 void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
                    std::int32_t *counts) noexcept {
   const int b0 = rect.x0 >> byte_shift;
   const int b1 = rect.x1 >> byte_shift;
-  for (int band = rect.y0; band <= rect.y1; band += band_rows) {
-    const int band_last = band + std::min(band_rows - 1, rect.y1 - band);
+  // Bands are stepped in 64 bits and rows counted within a band, so a
+  // rectangle that ends at the largest int overflows nothing.
+  for (std::int64_t next = rect.y0; next <= rect.y1; next += band_rows) {
+    const int band = static_cast<int>(next);
+    const int rows = std::min(band_rows - 1, rect.y1 - band) + 1;
     for (int first = b0; first <= b1; first += strip_bytes) {
       const int last = first + std::min(strip_bytes - 1, b1 - first);
       const int width = last - first + 1;
       lanes acc[strip_bytes] = {};
-      for (int y = band; y <= band_last; ++y) {
-        const std::uint8_t *row = bitmap.row(y) + first;
+      for (int k = 0; k < rows; ++k) {
+        const std::uint8_t *row = bitmap.row(band + k) + first;
         for (int j = 0; j < width; ++j)
           acc[j] += spread_table[row[j]];
       }
-      add_strip(acc, first, last, rect, invert, band_last - band + 1, counts);
+      add_strip(acc, first, last, rect, invert, rows, counts);
     }
   }
 }
@@ -208,6 +214,7 @@ void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
   const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(rect.x0 & pixel_in_byte)];
   const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(rect.x1 & pixel_in_byte)];
   const int width = rect.x1 - rect.x0 + 1;
+  const ink_counter ink_of_bytes = counters().all[counters().size - 1];
   for (int y = rect.y0; y <= rect.y1; ++y) {
     const std::uint8_t *row = bitmap.row(y);
     int ink;
