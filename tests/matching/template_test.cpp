@@ -49,6 +49,12 @@ const fill_case fills[] = {
      "-A\xA4\xA4", '?',
      "-?\xB1"
      "a"},
+    // A lead byte ending s, aligned to the pair wildcard, has no trail byte
+    // to go with it: the pair keeps the fill rather than taking s's
+    // terminator into the output.
+    {"a lone lead at the pair wildcard", "\xB1", "\xA4\xA4-", '?',
+     "?"
+     "?-"},
     {"s longer than the template", "12345", "nn", '?', "12"},
     {"an empty s gets the fill", "", "An-", '*', "**-"},
     {"an empty template", "abc", "", '?', ""},
