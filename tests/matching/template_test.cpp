@@ -79,6 +79,15 @@ TEST(Template, FillsTheTemplate) {
   }
 }
 
+// A byte aligned past the end of s takes nothing from the buffer behind
+// s's terminator, even a byte that would fit there.
+TEST(Template, ReadsNothingPastTheEndOfS) {
+  std::array<char, 8> s;
+  s.fill('Q');
+  std::memcpy(s.data(), "AO", 3); // O aligns to position 3, past s
+  EXPECT_EQ(std::string(match_FLE(s.data(), "nAnAn", '?')), "?O???");
+}
+
 // A fill byte 0 does not cut the output: literals after it stand, and all
 // of the template's length and its terminator are written.
 TEST(Template, AZeroFillByteKeepsTheWholeOutput) {
