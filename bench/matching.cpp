@@ -23,7 +23,7 @@ namespace {
 
 using ocrutil::max_string_bytes;
 
-// 64 bytes: ASCII letters, digits and look-alikes, or every third
+// 64 bytes: ASCII letters, digits and look-alikes, or every fourth
 // character a double-byte one placed so that segments have 5 bytes.
 std::string text(std::mt19937 &random, bool mixed) {
   static const std::string ascii = "0Oo1lIAanhZz2Ss5gq8cCxX ,.-abcdefghijklmnopqrstuvwxyz";

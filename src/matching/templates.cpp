@@ -8,9 +8,10 @@
 // template in template mode, where the wildcards match their characters.
 // The output starts as fill characters; a wildcard position takes the byte
 // of s at the position an aligned byte points to when it fits there (the
-// byte at that position, not the aligned byte itself), else the look-alike
-// conversion of an unaligned byte of s at the same position; last, every
-// literal is written over the output, which ends with the template.
+// byte at that position, not the aligned byte itself; at the pair wildcard
+// a whole double-byte character), else the look-alike conversion of an
+// unaligned byte of s at the same position; last, every literal is written
+// over the output, which ends with the template.
 
 #include <array>
 #include <cstring>
@@ -44,9 +45,11 @@ void take_aligned_and_converted(const unsigned char *s, int length, const unsign
     if (is_letter_wildcard(c) && fits_wildcard(c, x)) {
       output[static_cast<unsigned>(v)] = x;
     } else if (c == double_byte_wildcard && pattern[v + 1] == double_byte_wildcard &&
-               fits_wildcard(c, x)) {
-      // v + 1 is within the template (it holds the second wildcard byte)
-      // and within s or on its terminator.
+               fits_wildcard(c, x) && v + 1 < length) {
+      // v + 1 is within the template (it holds the second wildcard byte).
+      // A lead byte that ends s has no trail: copied, its pair would put
+      // s's terminator inside the output and cut it short, so the pair
+      // keeps the fill.
       output[static_cast<unsigned>(v)] = x;
       output[static_cast<unsigned>(v + 1)] = s[v + 1];
       ++i;

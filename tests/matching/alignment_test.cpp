@@ -94,6 +94,37 @@ const example examples[] = {
      "\x41\x41\xA4\x42\x61\xA5\x31",
      true,
      {0, -1, -1, 2}},
+    // Three bytes on the one position of t: the leading run ends with the
+    // first byte taken, the byte it reaches is dropped for that, and the
+    // last repeats the position.
+    {"a leading run ends with the byte it takes", "lll", "l", false, {0, -1, -1}},
+    // Before the crossing pass: 3 4 -1 5 2.  Byte 0 (on 3) crosses byte 4
+    // (on 2) and is the farther from the diagonal: cleared.  Byte 1 (on 4)
+    // is then compared with byte 0, the pair just cleared, and crosses
+    // nothing; compared with byte 4 it would be cleared as well.
+    {"a cleared pair is still the one the next is compared with",
+     "01Ahh",
+     "aah01hO",
+     false,
+     {-1, 4, -1, 5, 2}},
+    // Byte 3 on position 5 lies beyond the length of s and takes no part
+    // in the crossing pass; it would otherwise cross byte 4 on 4 and be
+    // cleared.
+    {"positions from the length of s on are not crossed",
+     "bxbAO",
+     "aOolOA",
+     false,
+     {-1, -1, -1, 5, 4}},
+    // The first segment's best assignment puts all four bytes on position
+    // 0, and the commit keeps none of them (none is close to a), so
+    // position 0 stays free and the a at 4 takes it.  Marked used after
+    // the assignment rather than the commit, position 0 would cost 8 more
+    // and the a would go to 1 and be dropped.
+    {"positions count as used only when a byte keeps them",
+     "ll1na",
+     "aO",
+     false,
+     {-1, -1, -1, -1, 0}},
 };
 
 TEST(Alignment, WorkedExamples) {

@@ -49,6 +49,12 @@ const fill_case fills[] = {
      "-A\xA4\xA4", '?',
      "-?\xB1"
      "a"},
+    // A lead byte ending s, aligned to the pair wildcard, has no trail byte
+    // to go with it: the pair keeps the fill rather than taking s's
+    // terminator into the output.
+    {"a lone lead at the pair wildcard", "\xB1", "\xA4\xA4-", '?',
+     "?"
+     "?-"},
     {"s longer than the template", "12345", "nn", '?', "12"},
     {"an empty s gets the fill", "", "An-", '*', "**-"},
     {"an empty template", "abc", "", '?', ""},
@@ -71,6 +77,15 @@ TEST(Template, FillsTheTemplate) {
     EXPECT_EQ(show(align(c.s, c.pattern, true)), show(align(c.s, c.pattern, true, checked_search)));
     EXPECT_EQ(disagreements().differing, 0) << disagreements().first;
   }
+}
+
+// A byte aligned past the end of s takes nothing from the buffer behind
+// s's terminator, even a byte that would fit there.
+TEST(Template, ReadsNothingPastTheEndOfS) {
+  std::array<char, 8> s;
+  s.fill('Q');
+  std::memcpy(s.data(), "AO", 3); // O aligns to position 3, past s
+  EXPECT_EQ(std::string(match_FLE(s.data(), "nAnAn", '?')), "?O???");
 }
 
 // A fill byte 0 does not cut the output: literals after it stand, and all

@@ -41,6 +41,9 @@ const pick picks[] = {
     {"the last word", "cherrx", "apple\0banana\0\0cherry"s, 3, 2, "cherry"},
     {"no word aligns a byte", "zzz", "ab\0cd"s, 2, -1, "zzz"},
     {"equal scores: the earlier word", "cat", "cot\0cut"s, 2, 0, "cot"},
+    // Two bytes align with either word; only the second aligns the first
+    // byte, and that byte counts twice.
+    {"an aligned first byte counts one more", "abc", "zbc\0abz"s, 2, 1, "abz"},
     {"a word over 64 bytes scores 0", "abc", "abx\0"s + "abc" + std::string(62, 'c'), 2, 0, "abx"},
     {"an empty s aligns nothing", "", "ab\0cd"s, 2, -1, ""},
     {"a longer word replaces a shorter s", "ab", "abcdef"s, 1, 0, "abcdef"},
@@ -80,6 +83,8 @@ TEST(WordList, PicksTheBestWord) {
 TEST(WordList, TheTableCasesScoreAsClaimed) {
   EXPECT_EQ(score_of("cat", "cot"), score_of("cat", "cut"));
   EXPECT_GT(score_of("cat", "cot"), 0);
+  EXPECT_EQ(show(align("abc", "zbc", false)), "-1 1 2");
+  EXPECT_EQ(show(align("abc", "abz", false)), "0 1 -1");
   EXPECT_GT(score_of("abc", "abc" + std::string(61, 'c')), score_of("abc", "abx"));
   EXPECT_GT(score_of("banana", "banana"), score_of("banana", "apple"));
 }
