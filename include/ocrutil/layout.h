@@ -79,7 +79,8 @@ OCRUTIL_API int OCRUTIL_CDECL get_kanji_height_of_subblock(const SUBBLOCK_NODE *
  * Returns 1 with the new block stored in *blocks.  Returns -1 when no new
  * sub-block can be had (the trace lines "subblock_node_open() error\n"
  * and "subblock_alloc() error\n"), and for a null `blocks` or an empty
- * list; the page is then left exactly as it was. */
+ * list (a null head, or OCR_ALLOC_FAILED); the page is then left exactly
+ * as it was. */
 OCRUTIL_API int OCRUTIL_CDECL merge_subblocks(BLOCK_NODE **blocks) OCRUTIL_NOEXCEPT;
 
 /* Widens *dst to the union of both boxes: each field of dst is replaced

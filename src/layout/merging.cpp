@@ -178,7 +178,9 @@ void merge_subblock_attributes(unsigned char *merged, const unsigned char *subbl
 using namespace ocrutil;
 
 extern "C" int merge_subblocks(BLOCK_NODE **blocks) noexcept {
-  if (blocks == nullptr || *blocks == nullptr)
+  // A head holding what a failed block_alloc returned names no block, as
+  // it does for block_free: the list is empty.
+  if (blocks == nullptr || *blocks == nullptr || *blocks == OCR_ALLOC_FAILED)
     return -1;
   BLOCK_NODE *page = *blocks;
   SUBBLOCK_NODE *merged = subblock_alloc();

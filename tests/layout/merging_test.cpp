@@ -497,6 +497,10 @@ TEST_F(Merging, NullHeadOrEmptyListTakesNothing) {
   BLOCK_NODE *head = nullptr;
   EXPECT_EQ(merge_subblocks(&head), -1);
   EXPECT_EQ(head, nullptr);
+  // What a failed block_alloc handed out is no block either.
+  head = static_cast<BLOCK_NODE *>(OCR_ALLOC_FAILED);
+  EXPECT_EQ(merge_subblocks(&head), -1);
+  EXPECT_EQ(head, OCR_ALLOC_FAILED);
   EXPECT_EQ(snapshot(), pools);
   EXPECT_TRUE(capture.traces.empty());
 }

@@ -372,6 +372,20 @@ const record_case record_cases[] = {
        b.line({at(0, 50, 33, 100, fresh()), at(100, 50, 66, 100, fresh())});
      },
      {39, 0, 40, 0, -1, 1, 0, 0, 0, h_dir, 70, 1, 1}, 0, 0},
+    // Two half-width letters graded 32 with a real candidate: their votes
+    // take no factor 3, and the vote at twice the width weighs once.  Widths:
+    // 2 + 2 in bin 20 and 3 + 3 in bin 40 lose to four 60-wide ideographs
+    // (2 each, 8 in bin 60).  Pitches: the letters' 41 - 0 = 41 (3) loses
+    // to the ideograph pair 64 apart (2, doubled: 4).  Gap 64 - 59 = 5.
+    {"half-width votes take no grade and weigh once at twice the width", 40, h_dir, 0,
+     [](subblock_builder &b) {
+       const glyph graded{.type = -1, .grade = 32};
+       b.line({at(0, 0, 20, 40, graded), at(22, 0, 20, 40, graded)});
+       b.line({at(0, 50, 60, 40), at(64, 50, 60, 40)});
+       b.line({at(0, 100, 60, 40)});
+       b.line({at(0, 150, 60, 40)});
+     },
+     {59, 39, 63, -1, 1, -1, 4, 0, 0, h_dir, 40, 1, 1}, 59, 39},
     {"half-width characters in a vertical sub-block cast no vote", 40, v_dir, 0,
      [](subblock_builder &b) { b.line(row(10, 20, 40, 22, fresh())); },
      {0, 0, 0, -1, -1, -1, 0, 0, 0, v_dir, 20, 1, 1}, 0, 0},
@@ -405,6 +419,11 @@ const record_case record_cases[] = {
     {"the half-width ratio is taken on bins", 64, h_dir, 0,
      [](subblock_builder &b) { b.line(row(10, 27, 40, 30, fresh())); },
      {50, 0, 54, 0, -1, 1, 0, 0, 0, h_dir, 40, 1, 1}, 0, 0},
+
+    // A line without characters counts 0 in the mean: (40 + 0) / 2.
+    {"an empty line counts in the line extent", 40, h_dir, 0,
+     [](subblock_builder &b) { b.line(row(10, 40, 40, 44)).line({}); },
+     {39, 39, 43, 1, 1, 1, 4, 0, 0, h_dir, 20, 1, 1}, 39, 39},
 
     {"direction 0 is vertical", 40, 0, 0,
      [](subblock_builder &b) { b.line(row(10, 40, 40, 44, {}, 0, true)); },
