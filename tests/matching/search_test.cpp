@@ -51,7 +51,7 @@ std::string random_string(std::mt19937 &random, int size, const unsigned char *a
 }
 
 TEST(SegmentSearch, AgreesWithTheLiteralSearchOnAMillionShortPairs) {
-  constexpr int pairs = 1000000;
+  const int pairs = memcheck_case_count(1000000, 5000);
   constexpr int longest = 8;
   std::mt19937 random(16);
   disagreements() = {};
