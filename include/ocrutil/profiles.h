@@ -38,9 +38,10 @@ extern "C" {
  * result->cut_count becomes the number of cuts (runs - 1, or 0).  With two
  * runs or more both arrays are resized to 4 bytes per cut and cut_pos is
  * filled; cut_type entries are not set.  With exactly one run both arrays
- * are resized to 0 bytes and become null (the old blocks are not
- * released).  With no run, or no pixel counted (an empty rectangle among
- * them), the arrays stay as they were.
+ * are resized to 0 bytes and become null; the old blocks are released,
+ * but the allocation counter keeps counting them, as a resize never
+ * touches it (OCR_free of the nulls counts nothing).  With no run, or no pixel counted (an empty
+ * rectangle among them), the arrays stay as they were.
  *
  * Returns 1 when the profile was made, also without a cut.  Returns 0 with
  * result untouched and nothing allocated when bitmap or result is null,

@@ -13,4 +13,11 @@ namespace ocrutil {
 extern std::int32_t allocation_counter;
 extern std::int32_t bank_counter;
 
+// Releases a counted block whose holder has just been handed null for it
+// by a resize to 0 bytes (OCR_realloc keeps the old block then, for callers
+// that keep the old address).  The allocation counter is not touched, as no
+// resize touches it, so the tally reads as if the resize had released the
+// block; null does nothing.
+void release_resized_to_nothing(void *block) noexcept;
+
 } // namespace ocrutil

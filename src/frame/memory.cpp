@@ -91,13 +91,29 @@ extern "C" void *OCR_realloc(void *block, int size) noexcept {
   return address;
 }
 
+namespace ocrutil {
+namespace {
+
+void release_block(void *block) noexcept {
+  os::mem_handle handle = os::global_handle(block);
+  os::global_unlock(handle);
+  os::global_free(handle);
+}
+
+} // namespace
+
+void release_resized_to_nothing(void *block) noexcept {
+  if (block != nullptr)
+    release_block(block);
+}
+
+} // namespace ocrutil
+
 extern "C" void *OCR_free(void *block) noexcept {
   if (block == nullptr)
     return nullptr;
   --allocation_counter;
-  os::mem_handle handle = os::global_handle(block);
-  os::global_unlock(handle);
-  os::global_free(handle);
+  release_block(block);
   return nullptr;
 }
 

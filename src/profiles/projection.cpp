@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/counters.hpp"
 #include "frame/reciprocal.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
@@ -163,9 +164,15 @@ bool place_cuts(const projection &p, CUT_LIST &result) noexcept {
   const int cuts = p.runs - 1;
   const int bytes = result_bytes_per_cut * cuts;
   if (cuts == 0) {
-    // A resize to 0 bytes gives null; the arrays are the caller's to drop.
-    result.cut_pos = static_cast<std::int16_t *>(OCR_realloc(result.cut_pos, 0));
-    result.cut_type = static_cast<std::int16_t *>(OCR_realloc(result.cut_type, 0));
+    // A resize to 0 bytes gives null, which the caller keeps; the old
+    // blocks, which OCR_realloc leaves allocated, would be lost, so they
+    // are released here without touching the tally (as a resize never
+    // does: the caller still sees it 2 higher for the arrays it held).
+    for (std::int16_t **array : {&result.cut_pos, &result.cut_type}) {
+      std::int16_t *old = *array;
+      *array = static_cast<std::int16_t *>(OCR_realloc(old, 0));
+      release_resized_to_nothing(old);
+    }
     result.cut_count = 0;
     return true;
   }

@@ -1,8 +1,9 @@
 // Every allocation both profiles make, failed in turn: what the call gives
 // back, that no block is lost, and where the allocation counter stands once
 // the caller has freed its arrays (each failed OCR_malloc stays counted; a
-// call that drops the caller's arrays by a resize to 0 bytes leaves them
-// counted too, since OCR_free of null counts nothing).
+// call that drops the caller's arrays by a resize to 0 bytes releases them
+// but leaves them counted, since a resize never touches the counter and
+// OCR_free of null counts nothing).
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ void sweep(const sweep_case &c) {
     const int start = allocation_count();
     const long live = os::testing::live_blocks();
     bool complete = false;
+    bool dropped = false;
     {
       caller_arrays arrays;
       os::testing::fail_allocation(nth);
@@ -83,11 +85,14 @@ void sweep(const sweep_case &c) {
         EXPECT_EQ(arrays.list.cut_count, 0);
         EXPECT_EQ(arrays.list.cut_pos, arrays.old_pos);
       }
-      const bool dropped = arrays.dropped();
+      dropped = arrays.dropped();
       arrays.free_arrays();
       EXPECT_EQ(allocation_count(), start + failed_mallocs + (dropped ? 2 : 0));
     }
-    EXPECT_EQ(allocation_count(), start + messages_starting(capture, "OCR_malloc Fail (size="));
+    // The dropped arrays stay counted but are released: no block outlives
+    // the call and the caller's clean-up.
+    EXPECT_EQ(allocation_count(),
+              start + messages_starting(capture, "OCR_malloc Fail (size=") + (dropped ? 2 : 0));
     EXPECT_EQ(os::testing::live_blocks(), live);
     if (complete)
       break;

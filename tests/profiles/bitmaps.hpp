@@ -101,10 +101,7 @@ struct caller_arrays {
   }
   caller_arrays(const caller_arrays &) = delete;
   caller_arrays &operator=(const caller_arrays &) = delete;
-  ~caller_arrays() {
-    free_arrays();
-    free_dropped();
-  }
+  ~caller_arrays() { free_arrays(); }
 
   // The call left everything as it was.
   bool untouched() const {
@@ -123,29 +120,19 @@ struct caller_arrays {
                : std::vector<int>(list.cut_type, list.cut_type + list.cut_count);
   }
 
-  // What the caller does afterwards: OCR_free of both arrays.
+  // What the caller does afterwards: OCR_free of both arrays.  After a
+  // resize to 0 bytes they are null, and the library has released the old
+  // blocks itself.
   void free_arrays() {
     if (!freed_) {
-      if (dropped())
-        dropped_ = old_pos != nullptr;
       OCR_free(list.cut_pos);
       OCR_free(list.cut_type);
       freed_ = true;
     }
   }
-  // The blocks a resize to 0 bytes left allocated behind null: a real
-  // caller has lost them, a test gives them back to stay leak-free.
-  void free_dropped() {
-    if (dropped_) {
-      OCR_free(old_pos);
-      OCR_free(old_type);
-      dropped_ = false;
-    }
-  }
 
 private:
   bool freed_ = false;
-  bool dropped_ = false;
 };
 
 // Process-wide state of the profile suites: no allocation set to fail,
