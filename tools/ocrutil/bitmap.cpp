@@ -33,19 +33,19 @@ void check_readable(const std::string &path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status))
-    throw tool_error("cannot read " + quoted(path) + ": no such file");
+    throw tool_error("cannot read " + in_quotes(path) + ": no such file");
   if (std::filesystem::is_directory(status))
-    throw tool_error("cannot read " + quoted(path) + ": it is a directory");
+    throw tool_error("cannot read " + in_quotes(path) + ": it is a directory");
 }
 
 std::string read_file(const std::string &path) {
   check_readable(path);
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    throw tool_error("cannot read " + quoted(path) + ": it cannot be opened");
+    throw tool_error("cannot read " + in_quotes(path) + ": it cannot be opened");
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad())
-    throw tool_error("cannot read " + quoted(path) + ": read error");
+    throw tool_error("cannot read " + in_quotes(path) + ": read error");
   return bytes;
 }
 
@@ -64,14 +64,14 @@ void atomic_output::write(std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out)
-    throw tool_error("cannot write " + quoted(path_));
+    throw tool_error("cannot write " + in_quotes(path_));
 }
 
 void atomic_output::commit() {
   std::error_code ec;
   std::filesystem::rename(temporary_, path_, ec);
   if (ec)
-    throw tool_error("cannot write " + quoted(path_) + ": " + ec.message());
+    throw tool_error("cannot write " + in_quotes(path_) + ": " + ec.message());
   committed_ = true;
 }
 

@@ -1,5 +1,6 @@
 // bitmap.hpp - the tool's one-bit image and the files it reads and writes.
 //
+//   rect                an inclusive rectangle of pixels
 //   bitmap              rows of packed pixels in the library's convention
 //   read_image          any image the build can read, made one-bit
 //   read_pbm, write_pbm the tool's own PBM codec (P1 and P4)
@@ -21,6 +22,13 @@
 #include <vector>
 
 namespace ocrutil::tool {
+
+// An inclusive rectangle in pixels (the library's BOX order, x0, y0, x1,
+// y1, kept apart from it so that these files need no library header and
+// Leptonica's own BOX does not collide with it).
+struct rect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 
 struct bitmap {
   int width = 0;  // pixels

@@ -1,7 +1,7 @@
 // cli.cpp - argument parsing, help texts and option values.
 //
 //   parse_arguments, print_help, parse_int, parse_box, parse_choice,
-//   arguments::value, arguments::value_or, session::show_stats
+//   arguments::value, arguments::value_or
 //
 // --help and --stats belong to every subcommand and are handled here, so a
 // subcommand's spec lists only its own options.
@@ -12,14 +12,14 @@
 
 #include "cli.hpp"
 #include "error.hpp"
-#include "stats.hpp"
+#include "output.hpp"
 
 namespace ocrutil::tool {
 namespace {
 
 const option_spec common_options[] = {
     {"help", "", "show this help and exit"},
-    {"stats", "", "print the bank table and the memory tallies to standard error at exit"},
+    {"stats", "", "at exit, print the banks in use and the memory tallies to standard error"},
 };
 
 const option_spec *find_option(const command_spec &spec, std::string_view name) {
@@ -56,7 +56,7 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
     const std::string &arg = args[i];
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       if (arg.size() > 1 && arg[0] == '-')
-        throw tool_error("unknown option " + quoted(arg) + see_help(spec));
+        throw tool_error("unknown option " + in_quotes(arg) + see_help(spec));
       parsed.positionals_.push_back(arg);
       continue;
     }
@@ -68,10 +68,10 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
     }
     const option_spec *option = find_option(spec, name);
     if (!option)
-      throw tool_error("unknown option " + quoted("--" + name) + see_help(spec));
+      throw tool_error("unknown option " + in_quotes("--" + name) + see_help(spec));
     if (option->value.empty()) {
       if (inline_value)
-        throw tool_error("option " + quoted("--" + name) + " takes no value");
+        throw tool_error("option " + in_quotes("--" + name) + " takes no value");
       if (name == "help")
         parsed.help = true;
       else if (name == "stats")
@@ -82,7 +82,7 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
     }
     if (!inline_value) {
       if (i + 1 >= args.size())
-        throw tool_error("option " + quoted("--" + name) + " needs a value (" +
+        throw tool_error("option " + in_quotes("--" + name) + " needs a value (" +
                          std::string(option->value) + ")");
       inline_value = args[++i];
     }
@@ -94,32 +94,30 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
   if (given < spec.min_positionals)
     throw tool_error("missing " + std::string(spec.positionals) + see_help(spec));
   if (given > spec.max_positionals)
-    throw tool_error("unexpected argument " +
-                     quoted(parsed.positionals_[static_cast<std::size_t>(spec.max_positionals)]) +
-                     see_help(spec));
+    throw tool_error(
+        "unexpected argument " +
+        in_quotes(parsed.positionals_[static_cast<std::size_t>(spec.max_positionals)]) +
+        see_help(spec));
   return parsed;
 }
 
-void print_help(const command_spec &spec, std::FILE *out) {
-  std::fprintf(out, "usage: ocrutil %.*s [options]", static_cast<int>(spec.name.size()),
-               spec.name.data());
+void print_help(const command_spec &spec, std::string &out) {
+  out += "usage: ocrutil " + std::string(spec.name) + " [options]";
   if (!spec.positionals.empty())
-    std::fprintf(out, " %.*s", static_cast<int>(spec.positionals.size()), spec.positionals.data());
-  std::fprintf(out, "\n\n%.*s\n\noptions:\n", static_cast<int>(spec.summary.size()),
-               spec.summary.data());
-  auto print_option = [out](const option_spec &o) {
+    out += " " + std::string(spec.positionals);
+  out += "\n\n" + std::string(spec.summary) + "\n\noptions:\n";
+  auto print_option = [&out](const option_spec &o) {
     std::string left = "--" + std::string(o.name);
     if (!o.value.empty())
       left += " " + std::string(o.value);
-    std::fprintf(out, "  %-22s %.*s\n", left.c_str(), static_cast<int>(o.help.size()),
-                 o.help.data());
+    appendf(out, "  %-22s %.*s\n", left.c_str(), static_cast<int>(o.help.size()), o.help.data());
   };
   for (const option_spec &o : spec.options)
     print_option(o);
   for (const option_spec &o : common_options)
     print_option(o);
   if (!spec.details.empty())
-    std::fprintf(out, "\n%.*s\n", static_cast<int>(spec.details.size()), spec.details.data());
+    out += "\n" + std::string(spec.details) + "\n";
 }
 
 int parse_int(const std::string &text, std::string_view what, int low, int high) {
@@ -127,7 +125,7 @@ int parse_int(const std::string &text, std::string_view what, int low, int high)
   const char *end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc{} || stop != end || value < low || value > high)
-    throw tool_error("bad " + std::string(what) + " " + quoted(text) +
+    throw tool_error("bad " + std::string(what) + " " + in_quotes(text) +
                      ": expected a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high));
   return value;
@@ -142,7 +140,7 @@ BOX parse_box(const std::string &text, std::string_view what) {
     const std::size_t comma = text.find(',', start);
     const bool last = i == 3;
     if (last != (comma == std::string::npos))
-      throw tool_error("bad " + std::string(what) + " " + quoted(text) +
+      throw tool_error("bad " + std::string(what) + " " + in_quotes(text) +
                        ": expected x0,y0,x1,y1");
     const std::string part = text.substr(start, last ? std::string::npos : comma - start);
     int value = 0;
@@ -150,13 +148,13 @@ BOX parse_box(const std::string &text, std::string_view what) {
     const auto [stop, ec] = std::from_chars(part.data(), end, value);
     if (part.empty() || ec != std::errc{} || stop != end || value < -coordinate_limit ||
         value > coordinate_limit)
-      throw tool_error("bad " + std::string(what) + " " + quoted(text) +
+      throw tool_error("bad " + std::string(what) + " " + in_quotes(text) +
                        ": expected x0,y0,x1,y1");
     v[i] = value;
     start = comma + 1;
   }
   if (v[0] > v[2] || v[1] > v[3])
-    throw tool_error("bad " + std::string(what) + " " + quoted(text) +
+    throw tool_error("bad " + std::string(what) + " " + in_quotes(text) +
                      ": x0 must not exceed x1, nor y0 y1");
   return BOX{v[0], v[1], v[2], v[3]};
 }
@@ -169,14 +167,8 @@ std::size_t parse_choice(const std::string &text, std::string_view what,
   std::string list;
   for (std::string_view c : choices)
     list += (list.empty() ? "" : ", ") + std::string(c);
-  throw tool_error("bad " + std::string(what) + " " + quoted(text) + ": expected one of " + list);
-}
-
-void session::show_stats(const char *moment) {
-  if (!args.stats)
-    return;
-  print_stats(stderr, moment);
-  banks_shown = true;
+  throw tool_error("bad " + std::string(what) + " " + in_quotes(text) + ": expected one of " +
+                   list);
 }
 
 } // namespace ocrutil::tool

@@ -6,7 +6,6 @@
 //   parse_arguments             the parse, with --help and --stats on all
 //   print_help                  a subcommand's help from its spec
 //   parse_int, parse_box, parse_choice   option values, checked
-//   session                     what a running subcommand shares with main
 //
 // Options are --name VALUE or --name=VALUE, flags --name; anything else is
 // a positional argument ("-" too, for standard input).  A parse error names
@@ -14,7 +13,6 @@
 
 #pragma once
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,7 +60,7 @@ private:
 // option, a missing value or the wrong number of positional arguments
 // (these last are not checked when --help is given).
 arguments parse_arguments(const command_spec &spec, const std::vector<std::string> &args);
-void print_help(const command_spec &spec, std::FILE *out);
+void print_help(const command_spec &spec, std::string &out);
 
 // A whole number from low to high, given to `what` (an option's name).
 int parse_int(const std::string &text, std::string_view what, int low, int high);
@@ -71,17 +69,5 @@ BOX parse_box(const std::string &text, std::string_view what);
 // The position of text among the choices.
 std::size_t parse_choice(const std::string &text, std::string_view what,
                          const std::vector<std::string_view> &choices);
-
-// What a running subcommand shares with main: its parsed arguments and the
-// figures --stats prints.
-struct session {
-  const command_spec &spec;
-  const arguments &args;
-  // Set once the subcommand has printed the bank table (before its own
-  // tear-down); main prints it at exit otherwise.
-  bool banks_shown = false;
-  // Prints the --stats figures now, when --stats was given.
-  void show_stats(const char *moment);
-};
 
 } // namespace ocrutil::tool

@@ -66,7 +66,7 @@ void runs_of_row(const bitmap &image, int y, std::vector<run> &runs) {
 
 } // namespace
 
-std::vector<BOX> label_components(const bitmap &image) {
+std::vector<rect> label_components(const bitmap &image) {
   std::vector<run> runs;
   std::vector<std::size_t> parent;
   std::size_t above_first = 0, above_end = 0; // the runs of the row above
@@ -88,14 +88,14 @@ std::vector<BOX> label_components(const bitmap &image) {
   }
 
   std::vector<std::size_t> slot(runs.size(), runs.size());
-  std::vector<BOX> boxes;
+  std::vector<rect> boxes;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::size_t root = find_root(parent, r);
     if (slot[root] == runs.size()) {
       slot[root] = boxes.size();
       boxes.push_back({runs[r].x0, runs[r].y, runs[r].x1, runs[r].y});
     }
-    BOX &box = boxes[slot[root]];
+    rect &box = boxes[slot[root]];
     box.x0 = std::min(box.x0, runs[r].x0);
     box.x1 = std::max(box.x1, runs[r].x1);
     box.y1 = std::max(box.y1, runs[r].y);
@@ -103,7 +103,7 @@ std::vector<BOX> label_components(const bitmap &image) {
   return boxes;
 }
 
-std::vector<BOX> find_components(const bitmap &image) {
+std::vector<rect> find_components(const bitmap &image) {
 #if OCRUTIL_TOOL_LEPTONICA
   return leptonica::components(image);
 #else

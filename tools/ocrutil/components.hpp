@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "bitmap.hpp"
-#include "ocrutil/types.h"
 
 namespace ocrutil::tool {
 
-std::vector<BOX> label_components(const bitmap &image);
-std::vector<BOX> find_components(const bitmap &image);
+std::vector<rect> label_components(const bitmap &image);
+std::vector<rect> find_components(const bitmap &image);
 
 } // namespace ocrutil::tool

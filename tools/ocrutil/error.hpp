@@ -17,6 +17,6 @@ struct tool_error : std::runtime_error {
 };
 
 // A path as it appears in messages.
-inline std::string quoted(const std::string &text) { return "'" + text + "'"; }
+inline std::string in_quotes(const std::string &text) { return "'" + text + "'"; }
 
 } // namespace ocrutil::tool

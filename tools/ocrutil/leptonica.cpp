@@ -151,26 +151,27 @@ bitmap read_binarised(const std::string &path) {
       pix.reset(pixRead(path.c_str()));
   }
   if (format == IFF_UNKNOWN)
-    throw tool_error("cannot read " + quoted(path) + ": not an image format Leptonica reads");
+    throw tool_error("cannot read " + in_quotes(path) + ": not an image format Leptonica reads");
   if (!pix)
-    throw tool_error("cannot read " + quoted(path) + ": a damaged or truncated " +
+    throw tool_error("cannot read " + in_quotes(path) + ": a damaged or truncated " +
                      format_name(format) + " image");
   const auto width = static_cast<std::size_t>(pixGetWidth(pix.get()));
   const auto height = static_cast<std::size_t>(pixGetHeight(pix.get()));
-  if (width > max_image_side || height > max_image_side || (width + 7) / 8 * height > max_image_bytes)
-    throw tool_error("cannot read " + quoted(path) + ": an image of " + std::to_string(width) +
+  if (width > max_image_side || height > max_image_side ||
+      (width + 7) / 8 * height > max_image_bytes)
+    throw tool_error("cannot read " + in_quotes(path) + ": an image of " + std::to_string(width) +
                      " x " + std::to_string(height) + " pixels is too large");
   pix = binarised(std::move(pix));
   if (!pix)
-    throw tool_error("cannot read " + quoted(path) + ": it cannot be made one-bit");
+    throw tool_error("cannot read " + in_quotes(path) + ": it cannot be made one-bit");
   return bitmap_of(pix.get());
 }
 
-std::vector<BOX> components(const bitmap &image) {
+std::vector<rect> components(const bitmap &image) {
   quiet();
   const pix_ptr pix = pix_of(image);
   std::unique_ptr<BOXA, boxa_deleter> boxes(pixConnComp(pix.get(), nullptr, 8));
-  std::vector<BOX> found;
+  std::vector<rect> found;
   if (!boxes)
     return found;
   const l_int32 n = boxaGetCount(boxes.get());
@@ -190,9 +191,9 @@ void write_png(const std::string &path, const bitmap &image,
   pix_ptr pix(
       pixConvert1To32(nullptr, one_bit.get(), pixel_of(palette::paper), pixel_of(palette::ink)));
   if (!pix)
-    throw tool_error("cannot write " + quoted(path) + ": out of memory");
+    throw tool_error("cannot write " + in_quotes(path) + ": out of memory");
   for (const annotation &a : annotations) {
-    const BOX &b = a.where;
+    const rect &b = a.where;
     const auto r = static_cast<l_uint8>(a.paint.r), g = static_cast<l_uint8>(a.paint.g),
                bl = static_cast<l_uint8>(a.paint.b);
     // One-pixel strokes stepped inward (outlines) or right/down (lines), as
@@ -213,7 +214,7 @@ void write_png(const std::string &path, const bitmap &image,
   }
   atomic_output out(path);
   if (pixWrite(out.temporary().c_str(), pix.get(), IFF_PNG) != 0)
-    throw tool_error("cannot write " + quoted(path));
+    throw tool_error("cannot write " + in_quotes(path));
   out.commit();
 }
 

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "bitmap.hpp"
-#include "ocrutil/types.h"
 #include "picture.hpp"
 
 namespace ocrutil::tool::leptonica {
 
 bitmap read_binarised(const std::string &path);
-std::vector<BOX> components(const bitmap &image);
+std::vector<rect> components(const bitmap &image);
 void write_png(const std::string &path, const bitmap &image,
                const std::vector<annotation> &annotations);
 

@@ -59,7 +59,7 @@ public:
   }
 
   [[noreturn]] void fail(const std::string &why) const {
-    throw tool_error("cannot read " + quoted(name_) + ": " + why);
+    throw tool_error("cannot read " + in_quotes(name_) + ": " + why);
   }
 
   std::string_view bytes_;

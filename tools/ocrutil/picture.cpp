@@ -73,7 +73,7 @@ std::vector<std::uint8_t> render_rgb(const bitmap &image,
       paint.fill(x, y, x, y, c);
     }
   for (const annotation &a : annotations) {
-    const BOX &b = a.where;
+    const rect &b = a.where;
     const int t = std::max(a.thickness, 1);
     if (a.what == annotation::shape::outline) {
       paint.fill(b.x0, b.y0, b.x1, b.y0 + t - 1, a.paint);
@@ -110,11 +110,11 @@ void write_picture(const std::string &path, const bitmap &image,
     return;
   }
   if (!ends_with(path, ".png"))
-    throw tool_error("cannot write " + quoted(path) + ": a picture is named .png or .ppm");
+    throw tool_error("cannot write " + in_quotes(path) + ": a picture is named .png or .ppm");
 #if OCRUTIL_TOOL_LEPTONICA
   leptonica::write_png(path, image, annotations);
 #else
-  throw tool_error("cannot write " + quoted(path) +
+  throw tool_error("cannot write " + in_quotes(path) +
                    ": this build writes pictures as PPM only (name a .ppm file)");
 #endif
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "bitmap.hpp"
-#include "ocrutil/types.h"
 
 namespace ocrutil::tool {
 
@@ -45,16 +44,16 @@ struct annotation {
   shape what = shape::outline;
   // An outline's box, or a line from (x0, y0) to (x1, y1), which must be
   // horizontal or vertical.
-  BOX where{};
+  rect where{};
   colour paint{};
   int thickness = 1; // pixels, drawn inward of an outline
 };
 
-inline annotation outline(const BOX &box, colour paint, int thickness = 1) {
+inline annotation outline(const rect &box, colour paint, int thickness = 1) {
   return {annotation::shape::outline, box, paint, thickness};
 }
 inline annotation straight_line(int x0, int y0, int x1, int y1, colour paint, int thickness = 1) {
-  return {annotation::shape::line, BOX{x0, y0, x1, y1}, paint, thickness};
+  return {annotation::shape::line, rect{x0, y0, x1, y1}, paint, thickness};
 }
 
 // The colour of a cut of the given kind.

@@ -1,7 +1,6 @@
 // stats.cpp - the bank table and the memory tallies, as --stats shows them.
 //
-//   banks_in_use, pool_of_bank, tallies, print_banks, print_tallies,
-//   print_stats
+//   banks_in_use, pool_of_bank, tallies, print_banks, print_tallies
 //
 // A bank belongs to a node pool when its name is one of the pools' bank
 // names: the kind's name in capitals, "_LIST" and the digit 0 to 9 that
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "ocrutil/frame.h"
+#include "output.hpp"
 #include "stats.hpp"
 
 namespace ocrutil::tool {
@@ -69,32 +69,27 @@ memory_tallies tallies() {
   return t;
 }
 
-void print_banks(std::FILE *out, const std::vector<BANK_INFO> &banks) {
+void print_banks(std::string &out, const std::vector<BANK_INFO> &banks) {
   if (banks.empty()) {
-    std::fprintf(out, "banks in use: none\n");
+    out += "banks in use: none\n";
     return;
   }
-  std::fprintf(out, "banks in use: %zu\n", banks.size());
-  std::fprintf(out, "  %6s  %-20s %12s %8s %7s  %s\n", "handle", "name", "record bytes", "records",
-               "chunks", "pool");
+  appendf(out, "banks in use: %d\n", static_cast<int>(banks.size()));
+  appendf(out, "  %6s  %-20s %12s %8s %7s  %s\n", "handle", "name", "record bytes", "records",
+          "chunks", "pool");
   for (const BANK_INFO &b : banks) {
     const std::string_view pool = pool_of_bank(b);
-    std::fprintf(out, "  %6d  %-20.31s %12d %8d %7d  %s\n", static_cast<int>(b.handle), b.name,
-                 static_cast<int>(b.record_size), static_cast<int>(b.record_count),
-                 static_cast<int>(b.chunk_count),
-                 pool.empty() ? (b.handle > OCR_BANK_RESERVED ? "- (special)" : "-")
-                              : std::string(pool).c_str());
+    const std::string owner = !pool.empty()                  ? std::string(pool)
+                              : b.handle > OCR_BANK_RESERVED ? "- (special)"
+                                                             : "-";
+    appendf(out, "  %6d  %-20.31s %12d %8d %7d  %s\n", static_cast<int>(b.handle), b.name,
+            static_cast<int>(b.record_size), static_cast<int>(b.record_count),
+            static_cast<int>(b.chunk_count), owner.c_str());
   }
 }
 
-void print_tallies(std::FILE *out, const memory_tallies &t) {
-  std::fprintf(out, "tallies: banks %d, allocations %d\n", t.banks, t.allocations);
-}
-
-void print_stats(std::FILE *out, const char *moment) {
-  std::fprintf(out, "--- stats %s ---\n", moment);
-  print_banks(out, banks_in_use());
-  print_tallies(out, tallies());
+void print_tallies(std::string &out, const memory_tallies &t) {
+  appendf(out, "tallies: banks %d, allocations %d\n", t.banks, t.allocations);
 }
 
 } // namespace ocrutil::tool

@@ -3,7 +3,7 @@
 //   banks_in_use     a copy of every entry of the bank table in use
 //   pool_of_bank     the node pool a bank belongs to, by its name
 //   tallies          both counters of get_unfreed_memory_buffer
-//   print_banks, print_tallies, print_stats
+//   print_banks, print_tallies
 //
 // The library answers mem_bank_info for a handle in use and shows a
 // message box for any other, so the tool finds the handles in use without
@@ -14,7 +14,6 @@
 
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +32,8 @@ struct memory_tallies {
 };
 memory_tallies tallies();
 
-void print_banks(std::FILE *out, const std::vector<BANK_INFO> &banks);
-void print_tallies(std::FILE *out, const memory_tallies &t);
-// Both, under a heading naming the moment.
-void print_stats(std::FILE *out, const char *moment);
+// The table of banks and the tallies line, appended to out.
+void print_banks(std::string &out, const std::vector<BANK_INFO> &banks);
+void print_tallies(std::string &out, const memory_tallies &t);
 
 } // namespace ocrutil::tool
