@@ -90,11 +90,19 @@ TEST(ToolImages, BadPbmFilesAreRefusedWithTheReason) {
       EXPECT_EQ(std::string(e.what()), "cannot read 'x.pbm': " + c.why);
     }
   }
+  // 18 bytes of rows cut by 5 leave 4 whole rows of 3 bytes.
   const std::string truncated = tool_fixture("truncated.pbm");
-  EXPECT_EQ(read_message(truncated),
-            "cannot read '" + truncated + "': " +
-                (tool::reads_all_formats() ? "a damaged or truncated pnm image"
-                                           : "truncated PBM: 5 of 6 rows present"));
+  try {
+    tool::read_pbm(truncated);
+    ADD_FAILURE() << "read a truncated PBM";
+  } catch (const tool::tool_error &e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read '" + truncated + "': truncated PBM: 4 of 6 rows present");
+  }
+  if (tool::reads_all_formats()) {
+    EXPECT_EQ(read_message(truncated),
+              "cannot read '" + truncated + "': a damaged or truncated pnm image");
+  }
 }
 
 TEST(ToolImages, OtherFormatsByBuild) {

@@ -5,7 +5,7 @@
 namespace ocrutil::tool {
 
 const std::vector<command> &commands() {
-  static const std::vector<command> all = {convert_command};
+  static const std::vector<command> all = {convert_command, page_command};
   return all;
 }
 

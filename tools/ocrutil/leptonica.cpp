@@ -19,6 +19,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -155,8 +156,8 @@ bitmap read_binarised(const std::string &path) {
   if (!pix)
     throw tool_error("cannot read " + in_quotes(path) + ": a damaged or truncated " +
                      format_name(format) + " image");
-  const auto width = static_cast<std::size_t>(pixGetWidth(pix.get()));
-  const auto height = static_cast<std::size_t>(pixGetHeight(pix.get()));
+  const auto width = static_cast<std::uint64_t>(pixGetWidth(pix.get()));
+  const auto height = static_cast<std::uint64_t>(pixGetHeight(pix.get()));
   if (width > max_image_side || height > max_image_side ||
       (width + 7) / 8 * height > max_image_bytes)
     throw tool_error("cannot read " + in_quotes(path) + ": an image of " + std::to_string(width) +

@@ -13,6 +13,7 @@
 // are the characters 0 and 1, white space between them optional.
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "bitmap.hpp"
@@ -112,7 +113,8 @@ bitmap parse_pbm(std::string_view bytes, const std::string &name) {
   in.pos_ = 2;
   const int width = in.size("width");
   const int height = in.size("height");
-  if (static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height) >
+  // In 64 bits: on a 32-bit build the product of two sides can wrap.
+  if (static_cast<std::uint64_t>((width + 7) / 8) * static_cast<std::uint64_t>(height) >
       max_image_bytes)
     in.fail("an image of " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels is too large");

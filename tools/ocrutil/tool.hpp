@@ -83,6 +83,7 @@ struct command {
 };
 
 extern const command convert_command;
+extern const command page_command;
 
 // The subcommands, in the order of the tool's help.
 const std::vector<command> &commands();

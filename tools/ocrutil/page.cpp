@@ -1,0 +1,501 @@
+// page.cpp - `ocrutil page`: the whole life of one page through the
+// library, with page.png (or .ppm) and report.txt in the output folder.
+//
+//   page_command   the subcommand
+//
+// The driver reads as the page's life, one step a function, the state they
+// share in one page_run:
+//   set_up           mem_init_bank, SetCodeParameter, init_code_converter,
+//                    OCR_InitClassIIFilter
+//   lay_over_bank    the image's rows as records of a special bank
+//                    (TransferImageBufferToBank)
+//   find_layout      components and lines: the tool's own image work
+//   build_tree       block_alloc down to cpnt_alloc, one word a line with
+//                    copies of its components (duplicate_cpnt_list)
+//   correct_skew     get_sin_cos_parameter, rotate_single_component,
+//                    update_geometric_information_by_component_list
+//   find_wide_chars  characters wider than their line's cell (the profile
+//                    and boundary services that split them come with
+//                    their own build)
+//   recognise        candidate lists from the ground truth
+//   filter_results   OCR_AppendVANTOresult, OCR_RemoveHongKongCharacter,
+//                    OCR_RemoveClassIICharacter
+//   read_back        Index_to_code back to text: BIG5, UTF-8 (text code 4)
+//                    and GB
+//   release          block_free, every close, the final tallies
+// Each library call is timed apart from the tool's image work and the
+// recogniser, and the report gives the three sums.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "components.hpp"
+#include "error.hpp"
+#include "ocrutil/codes.h"
+#include "ocrutil/frame.h"
+#include "ocrutil/layout.h"
+#include "ocrutil/page.h"
+#include "ocrutil/results.h"
+#include "output.hpp"
+#include "picture.hpp"
+#include "segment.hpp"
+#include "stats.hpp"
+#include "tool.hpp"
+#include "truth.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using seconds = std::chrono::duration<double>;
+
+constexpr const char *image_bank_name = "PAGE_IMAGE";
+// A character this much wider than its line's cell (in twentieths) holds
+// more than one character.
+constexpr int wide_char_twentieths = 26;
+// Class II characters of the demo's filter: two characters the sample does
+// not hold (乂, 囗 in BIG5), so that the filter is loaded and consulted.
+constexpr const char class_ii_codes[] = "\xC9\x40\xC9\x49";
+
+struct node_counts {
+  int blocks = 0, subblocks = 0, lines = 0, words = 0, chars = 0, cpnts = 0;
+};
+
+struct page_run {
+  explicit page_run(session &s_) : s(s_) {}
+  session &s;
+  std::string report;
+  seconds library_time{}, image_time{}, recogniser_time{};
+
+  bitmap image;
+  page_layout layout;
+  page_truth truth;
+  bool have_truth = false;
+  IMAGE_INFO info{};
+
+  BLOCK_NODE *block = nullptr;
+  std::vector<std::vector<CHAR_NODE *>> chars; // per line, left to right
+  node_counts taken;
+  std::vector<annotation> picture;
+  std::string text_big5;
+
+  // Runs f as library work (timed apart from the tool's).
+  template <class F> auto library(F f) {
+    const auto start = clock_type::now();
+    if constexpr (std::is_void_v<decltype(f())>) {
+      f();
+      library_time += clock_type::now() - start;
+    } else {
+      auto r = f();
+      library_time += clock_type::now() - start;
+      return r;
+    }
+  }
+  template <class F> void tool_work(seconds &into, F f) {
+    const auto start = clock_type::now();
+    f();
+    into += clock_type::now() - start;
+  }
+};
+
+template <class Node> Node *checked(Node *node, const char *kind) {
+  if (node == nullptr || node == reinterpret_cast<Node *>(OCR_ALLOC_FAILED))
+    throw tool_error(std::string("the library has no free ") + kind + " node");
+  return node;
+}
+
+void set_up(page_run &run) {
+  run.report += "== set-up\n";
+  const int banks = run.library([] { return mem_init_bank(); });
+  const int code = run.library([] { return SetCodeParameter(0, 0); });
+  appendf(run.report, "mem_init_bank: %d\nSetCodeParameter(text 0 BIG5, type 0 BIG5): %d\n", banks,
+          code);
+  const std::string tables = run.s.args.value_or("tables", default_table_dir());
+  run.library([&] { run.s.library.open_converter(tables); });
+  appendf(run.report, "init_code_converter(%s): 1\n", tables.c_str());
+  const int filter = run.library([] { return OCR_InitClassIIFilter(class_ii_codes); });
+  run.s.library.filter_loaded();
+  appendf(run.report, "OCR_InitClassIIFilter(2 codes): %d\n", filter);
+}
+
+void read_page(page_run &run, const std::string &path) {
+  run.tool_work(run.image_time, [&] { run.image = read_image(path); });
+  if (run.image.stride > OCR_BANK_CHUNK_BYTES || run.image.height > 0xFFFF)
+    throw tool_error("cannot take " + in_quotes(path) + ": its " +
+                     std::to_string(run.image.height) + " rows of " +
+                     std::to_string(run.image.stride) +
+                     " bytes exceed what a bank holds (rows of at most " +
+                     std::to_string(OCR_BANK_CHUNK_BYTES) + " bytes, at most 65535 rows)");
+}
+
+void lay_over_bank(page_run &run) {
+  int handle = 0;
+  const int ok = run.library([&] {
+    return TransferImageBufferToBank(run.image.bits.data(), image_bank_name,
+                                     static_cast<std::uint16_t>(run.image.stride),
+                                     static_cast<std::uint16_t>(run.image.height), &handle);
+  });
+  if (ok != 1)
+    throw tool_error("the library refused the page image (TransferImageBufferToBank)");
+  run.info.bank = handle;
+  run.info.byte_limit = run.image.stride - 1;
+  const BANK_INFO *bank = run.library([&] { return mem_bank_info(handle); });
+  appendf(run.report,
+          "\n== image\n%d x %d pixels, rows of %d bytes over special bank %d '%s': %d records, "
+          "%d chunks of %d rows\n",
+          run.image.width, run.image.height, run.image.stride, handle, image_bank_name,
+          bank ? bank->record_count : 0, bank ? bank->chunk_count : 0,
+          bank ? bank->records_per_chunk : 0);
+}
+
+void find_layout(page_run &run) {
+  run.tool_work(run.image_time,
+                [&] { run.layout = segment_page(run.image, find_components(run.image)); });
+  int chars = 0;
+  for (const text_line &l : run.layout.lines)
+    chars += static_cast<int>(l.chars.size());
+  appendf(run.report,
+          "\n== layout (the tool's image work)\n%d components, %d lines, %d characters\n",
+          static_cast<int>(run.layout.components.size()), static_cast<int>(run.layout.lines.size()),
+          chars);
+  for (const text_line &l : run.layout.lines) {
+    run.picture.push_back(outline(l.box, palette::line));
+    for (const rect &c : l.chars)
+      run.picture.push_back(outline(c, palette::character));
+  }
+}
+
+BOX box_of(const rect &r) { return BOX{r.x0, r.y0, r.x1, r.y1}; }
+
+CPNT_NODE *component_list(page_run &run, const std::vector<rect> &parts) {
+  CPNT_NODE *first = nullptr, **tail = &first;
+  for (const rect &p : parts) {
+    CPNT_NODE *c = checked(run.library([] { return cpnt_alloc(); }), "component");
+    ++run.taken.cpnts;
+    c->image_rect = SPAN_RECT{p.x0, p.x1, p.y0, p.y1};
+    c->layout_rect = c->image_rect;
+    *tail = c;
+    tail = &c->next;
+  }
+  return first;
+}
+
+void build_tree(page_run &run) {
+  run.block = checked(run.library([] { return block_alloc(); }), "block");
+  ++run.taken.blocks;
+  SUBBLOCK_NODE *sub = checked(run.library([] { return subblock_alloc(); }), "sub-block");
+  ++run.taken.subblocks;
+  run.block->subblock_list = sub;
+  sub->direction = 104;
+  LINE_NODE **line_tail = &sub->line_list;
+  WORD_NODE **word_tail = &sub->word_list;
+  for (const text_line &l : run.layout.lines) {
+    LINE_NODE *line = checked(run.library([] { return line_alloc(); }), "line");
+    ++run.taken.lines;
+    line->x0 = l.box.x0, line->y0 = l.box.y0, line->direction = 104;
+    line->char_size = l.height;
+    *line_tail = line;
+    line_tail = &line->next;
+    WORD_NODE *word = checked(run.library([] { return word_alloc(); }), "word");
+    ++run.taken.words;
+    *word_tail = word;
+    word_tail = &word->next;
+    CPNT_NODE **word_cpnt_tail = &word->cpnt_list;
+    std::vector<CHAR_NODE *> line_chars;
+    CHAR_NODE **char_tail = &line->char_list;
+    for (std::size_t i = 0; i < l.chars.size(); ++i) {
+      CHAR_NODE *ch = checked(run.library([] { return char_alloc(); }), "character");
+      ++run.taken.chars;
+      ch->image_box = box_of(l.chars[i]);
+      ch->layout_box = ch->image_box;
+      ch->image_width = l.chars[i].x1 - l.chars[i].x0 + 1;
+      ch->image_height = l.chars[i].y1 - l.chars[i].y0 + 1;
+      ch->cpnt_list = component_list(run, l.char_components[i]);
+      // The word keeps copies: a node is on one list only.
+      CPNT_NODE *copy = run.library([&] { return duplicate_cpnt_list(ch->cpnt_list); });
+      for (CPNT_NODE *c = copy; c != nullptr; c = c->next) {
+        ++run.taken.cpnts;
+        c->next2 = nullptr;
+      }
+      *word_cpnt_tail = copy;
+      while (*word_cpnt_tail != nullptr)
+        word_cpnt_tail = &(*word_cpnt_tail)->next;
+      *char_tail = ch;
+      char_tail = &ch->next;
+      line_chars.push_back(ch);
+    }
+    run.chars.push_back(std::move(line_chars));
+  }
+  appendf(run.report,
+          "\n== page tree\nblock_alloc 1, subblock_alloc 1, line_alloc %d, word_alloc %d, "
+          "char_alloc %d, cpnt_alloc and duplicate_cpnt_list %d components\n",
+          run.taken.lines, run.taken.words, run.taken.chars, run.taken.cpnts);
+}
+
+// The skew from the bottoms of each line's characters (least squares).
+float measure_skew(const page_layout &layout) {
+  double sum_slope = 0;
+  int lines = 0;
+  for (const text_line &l : layout.lines) {
+    if (l.chars.size() < 3)
+      continue;
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const rect &c : l.chars) {
+      const double x = (c.x0 + c.x1) / 2.0, y = c.y1;
+      n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double d = n * sxx - sx * sx;
+    if (d > 0) {
+      sum_slope += (n * sxy - sx * sy) / d;
+      ++lines;
+    }
+  }
+  return lines > 0 ? static_cast<float>(std::atan(sum_slope / lines)) : 0.0f;
+}
+
+void correct_skew(page_run &run) {
+  float angle = 0;
+  run.tool_work(run.image_time, [&] { angle = measure_skew(run.layout); });
+  const float measured = angle;
+  float cos_a = 0, sin_a = 0, cos_abs = 0, sin_abs = 0, det = 0;
+  run.library([&] { get_sin_cos_parameter(&angle, &cos_a, &sin_a, &cos_abs, &sin_abs, &det); });
+  int turned = 0;
+  run.library([&] {
+    for (SUBBLOCK_NODE *sub = run.block->subblock_list; sub; sub = sub->next) {
+      for (LINE_NODE *l = sub->line_list; l; l = l->next)
+        for (CHAR_NODE *c = l->char_list; c; c = c->next)
+          for (CPNT_NODE *p = c->cpnt_list; p; p = p->next, ++turned)
+            rotate_single_component(p, &cos_a, &sin_a, &cos_abs, &sin_abs, &det);
+      for (WORD_NODE *w = sub->word_list; w; w = w->next)
+        for (CPNT_NODE *p = w->cpnt_list; p; p = p->next, ++turned)
+          rotate_single_component(p, &cos_a, &sin_a, &cos_abs, &sin_abs, &det);
+    }
+    update_geometric_information_by_component_list(run.block);
+  });
+  const BOX &b = run.block->image_box;
+  appendf(run.report,
+          "\n== skew\nmeasured %.5f rad; get_sin_cos_parameter det %.5f; rotate_single_component "
+          "on %d components; update_geometric_information_by_component_list: block image_box "
+          "%d,%d,%d,%d\n",
+          static_cast<double>(measured), static_cast<double>(det), turned, b.x0, b.y0, b.x1, b.y1);
+}
+
+void find_wide_chars(page_run &run) {
+  run.report += "\n== touching characters\n";
+  int wide = 0;
+  for (std::size_t li = 0; li < run.layout.lines.size(); ++li) {
+    const text_line &l = run.layout.lines[li];
+    for (const rect &c : l.chars)
+      if ((c.x1 - c.x0 + 1) * 20 > l.height * wide_char_twentieths) {
+        ++wide;
+        run.picture.push_back(outline(c, palette::touching, 2));
+        appendf(run.report, "line %d: box %d,%d,%d,%d is %d pixels wide for a cell of %d\n",
+                static_cast<int>(li + 1), c.x0, c.y0, c.x1, c.y1, c.x1 - c.x0 + 1, l.height);
+      }
+  }
+  appendf(run.report,
+          "%d too wide; binimg_profile and UpdateBoundaryBetweenCharacters are not in this build "
+          "yet, so they stay whole\n",
+          wide);
+}
+
+long overlap(const rect &a, const rect &b) {
+  const long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+  const long h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+void recognise(page_run &run) {
+  run.report += "\n== recognition (truth)\n";
+  int matched = 0, unmatched = 0;
+  run.tool_work(run.recogniser_time, [&] {
+    for (std::size_t li = 0; li < run.chars.size(); ++li)
+      for (CHAR_NODE *ch : run.chars[li]) {
+        const rect box{ch->image_box.x0, ch->image_box.y0, ch->image_box.x1, ch->image_box.y1};
+        const truth_char *best = nullptr;
+        long best_area = 0;
+        for (const truth_char &t : run.truth.chars) {
+          const long a = overlap(box, t.box);
+          if (a > best_area)
+            best = &t, best_area = a;
+        }
+        if (!best) {
+          ++unmatched;
+          continue;
+        }
+        ++matched;
+        const int index = run.library([&] { return Code_to_index(best->code); });
+        ch->cand_count = 1;
+        ch->cand_code[0] = index;
+        ch->cand_score[0] = 0;
+        ch->char_type = best->code >= 0x100 ? 1 : -1;
+      }
+  });
+  appendf(run.report,
+          "%d characters take the code of the truth box they overlap most (Code_to_index), %d "
+          "match none\n",
+          matched, unmatched);
+}
+
+void filter_results(page_run &run) {
+  int completed = 0, demoted = 0;
+  run.library([&] {
+    for (auto &line : run.chars)
+      for (CHAR_NODE *ch : line) {
+        const int count = ch->cand_count, first = ch->cand_code[0];
+        OCR_AppendVANTOresult(ch);
+        OCR_RemoveHongKongCharacter(ch);
+        OCR_RemoveClassIICharacter(ch);
+        completed += ch->cand_count != count;
+        demoted += ch->cand_code[0] != first;
+      }
+  });
+  appendf(run.report,
+          "\n== result filters\nOCR_AppendVANTOresult completed %d look-alike lists; "
+          "OCR_RemoveHongKongCharacter and OCR_RemoveClassIICharacter changed %d first "
+          "candidates\n",
+          completed, demoted);
+}
+
+void put_code(std::string &out, std::uint16_t code) {
+  if (code >= 0x100)
+    out += static_cast<char>(code >> 8);
+  out += static_cast<char>(code & 0xFF);
+}
+
+void put_utf8(std::string &out, std::uint16_t unit) {
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    out += static_cast<char>(0xC0 | unit >> 6);
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | unit >> 12);
+    out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  }
+}
+
+void read_back(page_run &run) {
+  std::string big5, utf8, gb;
+  run.library([&] {
+    for (auto &line : run.chars) {
+      for (CHAR_NODE *ch : line) {
+        if (ch->cand_count < 1)
+          continue;
+        SetCodeParameter(0, 0);
+        put_code(big5, Index_to_code(ch->cand_code[0]));
+        SetCodeParameter(4, 0);
+        put_utf8(utf8, Index_to_code(ch->cand_code[0]));
+        SetCodeParameter(1, 0);
+        put_code(gb, Index_to_code(ch->cand_code[0]));
+      }
+      big5 += '\n', utf8 += '\n', gb += '\n';
+    }
+    SetCodeParameter(0, 0);
+  });
+  run.text_big5 = big5;
+  run.report += "\n== text read back (Index_to_code)\n-- UTF-8 (text code 4):\n" + utf8 +
+                "-- GB (text code 1):\n" + gb;
+  if (run.have_truth) {
+    std::string expected;
+    int line = 0;
+    for (const truth_char &t : run.truth.chars) {
+      if (t.code == ' ' || t.code == 0xA140)
+        continue; // blanks are not inserted by this build yet
+      for (; line < t.line; ++line)
+        if (line > 0)
+          expected += '\n';
+      put_code(expected, t.code);
+    }
+    expected += '\n';
+    appendf(run.report, "-- equal to the ground truth (blanks aside): %s\n",
+            expected == big5 ? "yes" : "no");
+  }
+}
+
+void release(page_run &run) {
+  run.s.before_teardown();
+  run.report += "\n== release\n";
+  run.library([&] { block_free(run.block); });
+  run.block = nullptr;
+  memory_tallies before_close = tallies();
+  run.library([&] { run.s.library.close_all(); });
+  const memory_tallies after = tallies();
+  appendf(run.report,
+          "block_free: the whole tree back to the pools (%d nodes)\n"
+          "before the closes: banks %d, allocations %d\n"
+          "after every close_, close_code_converter, OCR_TermClassIIFilter, mem_close_bank: "
+          "banks %d, allocations %d\n",
+          run.taken.blocks + run.taken.subblocks + run.taken.lines + run.taken.words +
+              run.taken.chars + run.taken.cpnts,
+          before_close.banks, before_close.allocations, after.banks, after.allocations);
+}
+
+void write_outputs(page_run &run, const std::string &dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir))
+    throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
+  const std::string picture = dir + "/page." + picture_extension();
+  run.tool_work(run.image_time, [&] { write_picture(picture, run.image, run.picture); });
+  appendf(
+      run.report,
+      "\n== time\nlibrary calls %.3f ms, the tool's image work %.3f ms, the recogniser %.3f ms\n",
+      run.library_time.count() * 1000, run.image_time.count() * 1000,
+      run.recogniser_time.count() * 1000);
+  write_file(dir + "/report.txt", run.report);
+  appendf(run.s.io.out, "wrote %s and %s/report.txt\n", picture.c_str(), dir.c_str());
+}
+
+void run_page(session &s) {
+  const std::string method = s.args.value_or("recognize", "truth");
+  if (method != "truth")
+    throw tool_error("bad --recognize " + in_quotes(method) +
+                     ": this build recognises with truth only");
+  const auto truth_path = s.args.value("truth");
+  if (!truth_path)
+    throw tool_error("--recognize truth needs --truth FILE");
+  page_run run(s);
+  run.truth = read_truth(*truth_path);
+  run.have_truth = true;
+  read_page(run, s.args.positionals()[0]);
+  set_up(run);
+  lay_over_bank(run);
+  find_layout(run);
+  build_tree(run);
+  correct_skew(run);
+  find_wide_chars(run);
+  recognise(run);
+  filter_results(run);
+  read_back(run);
+  release(run);
+  write_outputs(run, s.args.value_or("out", "."));
+}
+
+const command_spec page_spec{
+    "page",
+    "IMAGE",
+    1,
+    1,
+    "the whole life of one page through the library, with a picture and a report",
+    "Reads a one-bit (or binarised) page, lays it over a special bank, builds the\n"
+    "page tree from its components, measures and corrects the skew, fills the\n"
+    "candidate lists from the recogniser, runs the result filters, reads the text\n"
+    "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
+    "Writes page.png (page.ppm without Leptonica) and report.txt into --out.",
+    {
+        {"recognize", "WHO", "where candidate lists come from: truth (the default)"},
+        {"truth", "FILE", "the ground truth: each character's code and box"},
+        {"out", "DIR", "the folder for page.png and report.txt (default: .)"},
+        {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
+    }};
+
+} // namespace
+
+const command page_command{&page_spec, run_page};
+
+} // namespace ocrutil::tool
