@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 namespace {
 
 void run_file(const std::filesystem::path &file) {
+  // Named first, so that the input a failing target stopped on is known.
+  std::fprintf(stderr, "%s\n", file.generic_string().c_str());
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>()};

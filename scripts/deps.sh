@@ -2,7 +2,8 @@
 # Installs what building and testing ocrutil needs on a Debian machine.
 #
 #   scripts/deps.sh            everything `make check` needs (native, sanitizer,
-#                              i686 Linux and the Windows DLL under Wine)
+#                              valgrind, i686 Linux, the Windows DLL under Wine
+#                              and the bounded fuzz leg)
 #   scripts/deps.sh native     only the native build and its tests
 #   scripts/deps.sh tables     also the table generator's inputs (OpenCC)
 #   scripts/deps.sh fuzz       also clang with libFuzzer (`make fuzz`)
@@ -30,7 +31,7 @@ demo_fonts=(fonts-arphic-uming fonts-noto-cjk)
 pkgs=("${native[@]}")
 case "$want" in
   native) ;;
-  all) pkgs+=("${i686[@]}" "${windows[@]}") ;;
+  all) pkgs+=("${i686[@]}" "${windows[@]}" "${fuzz[@]}") ;;
   tables) pkgs+=("${tables[@]}") ;;
   fuzz) pkgs+=("${fuzz[@]}") ;;
   demo) pkgs+=("${demo[@]}") ;;

@@ -1,7 +1,7 @@
 /*
- * ocrutil/platform.h - file streams with the engine's binary convention.
- * (The settings-file reader and the system queries join this header when
- * they are built.)
+ * ocrutil/platform.h - file streams with the engine's binary convention,
+ * the settings-file reader and the system queries (free disk space, MMX,
+ * the temporary directory).
  *
  * Binary convention: integers travel as 16-bit little-endian values, long
  * integers and floats as 32-bit little-endian values; floats that are zero,
@@ -91,6 +91,81 @@ OCRUTIL_API int OCRUTIL_CDECL OCR_fwrite_int(const int *values, int count,
  * the format are written as text.  %n counts the characters of its own
  * piece. */
 OCRUTIL_API int OCRUTIL_CDECL OCR_fprintf(FILE *stream, const char *format, ...) OCRUTIL_NOEXCEPT;
+
+/* ---- Settings files --------------------------------------------------------
+ * A settings file is plain text read line by line ("rt"): a line whose
+ * first non-blank character is "[" opens a section, named by the text after
+ * it up to the first "]" or the end of the line (blanks inside the brackets
+ * belong to the name; text after "]" is ignored); any other line in a
+ * section is a key line, "key = value".  Blanks are space, tab, carriage
+ * return and line feed.
+ *  - Lines are read into a 128-byte buffer: a line of more than 127
+ *    characters is read as several lines of 127 characters (and the rest),
+ *    each of which may read as a header or a key line.  A line ends at a
+ *    zero byte or a carriage return; what follows on the same line is not
+ *    read.
+ *  - Lines before the first header are ignored; there are no comments (a
+ *    line starting with ";" is a key line).
+ *  - The key runs from the line's first non-blank character to the first
+ *    "=", trailing blanks cut; the value follows that "=", leading spaces
+ *    and tabs and trailing blanks cut, later "=" kept.  A line without "="
+ *    is a key line whose key is the whole line and which has no value.
+ *  - Section and key names compare with the ASCII letters A-Z folded to
+ *    lower case and every other byte (0x80 and above included) exactly, in
+ *    every locale.
+ *  - On Windows the file is read in the C runtime's text mode: a Ctrl-Z
+ *    byte (0x1A) ends it.
+ *
+ * OCR_GetProfileString copies default_value into result (in full; null
+ * reads as the empty string), then looks in the file at path for the first
+ * key line named key in a section named section; a later header of another
+ * name closes the section, a header of the same name opens it again.  The
+ * first key line with that name ends the read:
+ *  - with a value, result receives at most size characters of it and a
+ *    terminating zero (so result holds size + 1 bytes, and at least the
+ *    default with its zero); a size of 0 or less gives the empty string;
+ *  - without "=", result keeps the default.
+ * Returns the number of characters of the value copied into result: 0 for
+ * an empty value, a size of 0 or less, a line without "=", a key not
+ * found (result keeps the default), or a file that cannot be read (missing,
+ * a directory, empty).  A null section, key or path reads no file and gives
+ * 0 with the default; a null result writes nothing and gives 0. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_GetProfileString(const char *section, const char *key,
+                                                   const char *default_value, char *result,
+                                                   int size, const char *path) OCRUTIL_NOEXCEPT;
+
+/* ---- System queries --------------------------------------------------------- */
+
+/* 1 when the free space of drive `drive` (a letter, "D" for "D:\") is at
+ * least required_bytes (unsigned: 0xFFFFFFFF is 4 GiB less one byte), else
+ * 0.  The free space is computed in floating point and rounded to float,
+ * and required_bytes is compared with it as a float: amounts that single
+ * precision cannot tell apart (above 2^24 bytes) count as equal.  A drive
+ * whose free space cannot be queried has 0 free bytes: 1 for a requirement
+ * of 0, else 0.
+ * POSIX has no drive letters: every letter names the volume that holds the
+ * temporary directory (see OCR_GetTempPath), whose free space is
+ * f_bavail x f_frsize of statvfs, the room an unprivileged process may
+ * use. */
+OCRUTIL_API int OCRUTIL_CDECL CheckFreeDiskSpace(char drive,
+                                                 uint32_t required_bytes) OCRUTIL_NOEXCEPT;
+
+/* 1 when the processor has the MMX instructions, else 0: on Windows the
+ * processor type GetSystemInfo reports must be 586 (the Pentium class),
+ * then CPUID function 1 must set EDX bit 23.  On POSIX, CPUID on x86
+ * processors; 0 on any other processor. */
+OCRUTIL_API int OCRUTIL_CDECL MMX_Technology_Found(void) OCRUTIL_NOEXCEPT;
+
+/* The directory for temporary files, with its trailing separator, under the
+ * rules of GetTempPathA: when length bytes hold the path and its zero,
+ * buffer receives both and the path's length (without the zero) is
+ * returned; otherwise nothing is written and the size needed (with the
+ * zero) is returned, also for a negative length or a null buffer.  0 when
+ * the system gives no directory.  Windows: GetTempPathA (TMP, TEMP,
+ * USERPROFILE, then the Windows directory).  POSIX: TMPDIR when it is set
+ * and not empty, else "/tmp", with "/" added when it does not end in
+ * one. */
+OCRUTIL_API int OCRUTIL_CDECL OCR_GetTempPath(int length, char *buffer) OCRUTIL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "frame/counters.hpp"
+#include "frame/memory_seam.hpp"
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
 
@@ -26,8 +27,12 @@ std::int32_t bank_counter = 0;
 
 namespace {
 
+os::testing::allocation_countdown counted_failures;
+
 // A new movable zero-filled block, locked; null when it cannot be had.
 void *new_locked_block(int size) noexcept {
+  if (!counted_failures.allowed())
+    return nullptr;
   os::mem_handle handle = os::global_alloc(static_cast<std::size_t>(size));
   if (handle == nullptr)
     return nullptr;
@@ -38,6 +43,13 @@ void *new_locked_block(int size) noexcept {
 }
 
 } // namespace
+
+void memory_testing::fail_counted_allocation(long nth, bool and_after) noexcept {
+  counted_failures.arm(nth, and_after);
+}
+
+long memory_testing::counted_allocations_asked() noexcept { return counted_failures.asked(); }
+
 } // namespace ocrutil
 
 using namespace ocrutil;
@@ -62,7 +74,9 @@ extern "C" void *OCR_realloc(void *block, int size) noexcept {
   } else {
     os::mem_handle handle = os::global_handle(block);
     os::global_unlock(handle);
-    os::mem_handle resized = os::global_realloc(handle, static_cast<std::size_t>(size));
+    os::mem_handle resized = counted_failures.allowed()
+                                 ? os::global_realloc(handle, static_cast<std::size_t>(size))
+                                 : nullptr;
     if (resized != nullptr) {
       // Locking a live block only fails for one of no bytes, which a
       // positive size never makes.

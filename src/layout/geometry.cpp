@@ -14,8 +14,10 @@
 //
 // Every step rounds as IEEE arithmetic says: the five parameters are
 // floats, the products and quotients doubles, each operation rounded to
-// its type.  32-bit x86 builds compile this file for SSE2 arithmetic so
-// that the x87's wider registers give no different result.
+// its type.  This file is compiled without fused multiply-add (a fused
+// det keeps the exact squares, and at the float nearest pi/4 is not 0),
+// and 32-bit x86 builds compile it for SSE2 arithmetic so that the x87's
+// wider registers give no different result.
 //
 //   get_sin_cos_parameter                           the five parameters of
 //                                                   an angle

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/statvfs.h>
+#endif
+
 #include "platform/os.hpp"
 #include "support/bytes.hpp"
+#include "support/tmpdir_setting.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -189,7 +195,7 @@ TEST_F(OsLayer, TempPathFollowsTheGetTempPathRules) {
 
 TEST_F(OsLayer, DiskSpaceOfTheSystemDrive) {
   // Drive C: exists on Windows and under Wine; the POSIX stand-in answers
-  // every letter with the volume of the current directory.
+  // every letter with the volume of the temporary directory.
   for (char drive : {'C', 'c'}) {
     os::disk_space space;
     ASSERT_TRUE(os::free_disk_space(drive, space)) << drive;
@@ -209,6 +215,65 @@ TEST_F(OsLayer, ProcessorQueries) {
 #else
   EXPECT_EQ(os::cpuid_features_edx(), 0u);
 #endif
+}
+
+#ifndef _WIN32
+TEST_F(OsLayer, DiskSpaceIsTheTemporaryDirectorysVolume) {
+  // Every letter names the volume of TMPDIR, counted in its fundamental
+  // blocks: total = f_blocks, free = f_bavail (what an unprivileged
+  // process may use, not f_bfree, which counts the superuser's reserve).
+  for (const char *directory : {"/tmp", "/proc", "/"}) {
+    SCOPED_TRACE(directory);
+    tmpdir_setting setting(directory);
+    struct statvfs before {};
+    ASSERT_EQ(statvfs(directory, &before), 0);
+    os::disk_space space;
+    ASSERT_TRUE(os::free_disk_space('Q', space));
+    struct statvfs after {};
+    ASSERT_EQ(statvfs(directory, &after), 0);
+    EXPECT_EQ(space.sectors_per_cluster * space.bytes_per_sector, before.f_frsize);
+    EXPECT_EQ(space.total_clusters, before.f_blocks);
+    // Other programs may write meanwhile: allow 1% of the volume around
+    // the two measures.
+    const std::uint64_t slack = before.f_blocks / 100;
+    const std::uint64_t low = std::min<std::uint64_t>(before.f_bavail, after.f_bavail);
+    const std::uint64_t high = std::max<std::uint64_t>(before.f_bavail, after.f_bavail);
+    EXPECT_GE(space.free_clusters + slack, low);
+    EXPECT_LE(space.free_clusters, high + slack);
+  }
+  tmpdir_setting missing("/nonexistent/ocrutil-temp");
+  os::disk_space space;
+  EXPECT_FALSE(os::free_disk_space('C', space));
+}
+#endif
+
+unsigned type_486() noexcept { return 486; }
+std::uint32_t no_features() noexcept { return 0; }
+bool no_disk(char, os::disk_space &) noexcept { return false; }
+
+TEST_F(OsLayer, QueriesTakeStandInsUntilGivenBack) {
+  const unsigned type = os::processor_type();
+  const std::uint32_t features = os::cpuid_features_edx();
+  os::disk_space before;
+  const bool answered = os::free_disk_space('C', before);
+
+  os::testing::replace_processor_type(&type_486);
+  os::testing::replace_cpuid_features_edx(&no_features);
+  os::testing::replace_free_disk_space(&no_disk);
+  EXPECT_EQ(os::processor_type(), 486u);
+  EXPECT_EQ(os::cpuid_features_edx(), 0u);
+  os::disk_space space;
+  EXPECT_FALSE(os::free_disk_space('C', space));
+
+  // Null gives the system's queries back.
+  os::testing::replace_processor_type(nullptr);
+  os::testing::replace_cpuid_features_edx(nullptr);
+  os::testing::replace_free_disk_space(nullptr);
+  EXPECT_EQ(os::processor_type(), type);
+  EXPECT_EQ(os::cpuid_features_edx(), features);
+  os::disk_space after;
+  EXPECT_EQ(os::free_disk_space('C', after), answered);
+  EXPECT_EQ(after.total_clusters, before.total_clusters);
 }
 
 } // namespace

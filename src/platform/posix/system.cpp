@@ -1,10 +1,17 @@
 // system.cpp - POSIX stand-ins for the system queries: free disk space,
 // the processor's MMX support and the temporary directory.
 //
-// Drive letters do not exist here, so every drive letter names the volume
-// that holds the current working directory.  The processor type mirrors
-// what a 32-bit Windows process is told on any x86 machine (586, the
-// Pentium class); CPUID answers the rest.
+//   detail::system_free_disk_space     statvfs of the temporary directory
+//   detail::system_processor_type      586 on x86, 0 elsewhere
+//   detail::system_cpuid_features_edx  CPUID function 1, EDX
+//   temp_path                          TMPDIR or /tmp, GetTempPathA's rules
+//
+// Drive letters do not exist here, so every letter names the volume that
+// holds the temporary directory, the place a caller asking for room is
+// about to write to.  Its free space is f_bavail x f_frsize: the blocks an
+// unprivileged process may still use, not those kept for the superuser.
+// The processor type mirrors what a 32-bit Windows process is told on any
+// x86 machine (586, the Pentium class); CPUID answers the rest.
 
 #include <sys/statvfs.h>
 
@@ -19,42 +26,40 @@
 #include "platform/os.hpp"
 
 namespace ocrutil::os {
+namespace {
 
-bool free_disk_space(char, disk_space &space) noexcept {
+// TMPDIR when it is set and not empty, else /tmp.
+const char *temp_directory() noexcept {
+  const char *dir = std::getenv("TMPDIR");
+  return dir == nullptr || *dir == '\0' ? "/tmp" : dir;
+}
+
+} // namespace
+
+bool detail::system_free_disk_space(char, disk_space &space) noexcept {
   struct statvfs fs {};
-  if (statvfs(".", &fs) != 0)
+  if (statvfs(temp_directory(), &fs) != 0)
     return false;
-  // Express the volume in clusters that fit 32 bits, as GetDiskFreeSpaceA
-  // does: double the cluster while the counts are too large.
-  unsigned long long unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-  unsigned long long free_units = fs.f_bavail;
-  unsigned long long total_units = fs.f_blocks;
-  unsigned long long sectors = 1;
-  constexpr unsigned long long limit = std::numeric_limits<std::uint32_t>::max();
-  while ((free_units > limit || total_units > limit) && sectors < (1ULL << 31)) {
-    sectors *= 2;
-    free_units /= 2;
-    total_units /= 2;
-  }
-  if (unit > limit)
-    return false;
-  space.sectors_per_cluster = static_cast<std::uint32_t>(sectors);
-  space.bytes_per_sector = static_cast<std::uint32_t>(unit);
-  space.free_clusters = static_cast<std::uint32_t>(free_units > limit ? limit : free_units);
-  space.total_clusters = static_cast<std::uint32_t>(total_units > limit ? limit : total_units);
+  // One "cluster" per fundamental block: the counts stay exact.
+  space.sectors_per_cluster = 1;
+  space.bytes_per_sector = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+  space.free_clusters = fs.f_bavail;
+  space.total_clusters = fs.f_blocks;
   return true;
 }
 
-unsigned processor_type() noexcept {
+unsigned detail::system_processor_type() noexcept {
 #if defined(__i386__) || defined(__x86_64__)
-  return 586;
+  return pentium_processor_type;
 #else
   return 0;
 #endif
 }
 
-std::uint32_t cpuid_features_edx() noexcept {
+std::uint32_t detail::system_cpuid_features_edx() noexcept {
 #if defined(__i386__) || defined(__x86_64__)
+  // __get_cpuid checks that function 1 exists (and, on i386, that the
+  // processor has CPUID at all) before it executes the instruction.
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
     return 0;
@@ -65,9 +70,7 @@ std::uint32_t cpuid_features_edx() noexcept {
 }
 
 std::uint32_t temp_path(std::uint32_t length, char *buffer) noexcept {
-  const char *dir = std::getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0')
-    dir = "/tmp";
+  const char *dir = temp_directory();
   const std::size_t dir_length = std::strlen(dir);
   const bool add_separator = dir[dir_length - 1] != '/';
   const std::size_t path_length = dir_length + (add_separator ? 1 : 0);

@@ -1,7 +1,9 @@
-// system.cpp - the system queries on Win32: free disk space of a drive
-// (GetDiskFreeSpaceA on the drive's root), the processor type
-// (GetSystemInfo), the CPUID feature flags and the temporary directory
-// (GetTempPathA, whose result rules the caller passes on unchanged).
+// system.cpp - the system queries on Win32.
+//
+//   detail::system_free_disk_space     GetDiskFreeSpaceA on the drive's root
+//   detail::system_processor_type      GetSystemInfo's dwProcessorType
+//   detail::system_cpuid_features_edx  CPUID function 1, EDX
+//   temp_path                          GetTempPathA, its results unchanged
 
 #include <windows.h>
 
@@ -11,7 +13,7 @@
 
 namespace ocrutil::os {
 
-bool free_disk_space(char drive, disk_space &space) noexcept {
+bool detail::system_free_disk_space(char drive, disk_space &space) noexcept {
   // The root of drive D is "D:\".
   const char root[] = {drive, ':', '\\', '\0'};
   DWORD sectors = 0, bytes = 0, free_clusters = 0, total_clusters = 0;
@@ -24,13 +26,15 @@ bool free_disk_space(char drive, disk_space &space) noexcept {
   return true;
 }
 
-unsigned processor_type() noexcept {
+static_assert(pentium_processor_type == PROCESSOR_INTEL_PENTIUM);
+
+unsigned detail::system_processor_type() noexcept {
   SYSTEM_INFO info{};
   GetSystemInfo(&info);
   return info.dwProcessorType;
 }
 
-std::uint32_t cpuid_features_edx() noexcept {
+std::uint32_t detail::system_cpuid_features_edx() noexcept {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
     return 0;
@@ -38,7 +42,9 @@ std::uint32_t cpuid_features_edx() noexcept {
 }
 
 std::uint32_t temp_path(std::uint32_t length, char *buffer) noexcept {
-  return GetTempPathA(length, buffer);
+  // No buffer is no room: GetTempPathA then answers the size needed
+  // rather than refusing a null buffer with a length.
+  return GetTempPathA(buffer != nullptr ? length : 0, buffer);
 }
 
 } // namespace ocrutil::os

@@ -1,0 +1,166 @@
+// Projection profiles of a whole 300-dpi A4 page (2480 x 3508, one bit,
+// text-like ink): img_profile along rows and columns beside a popcount scan
+// of the same rectangle (the memory-bound limit: every byte read once) and,
+// when Leptonica is installed, its pixCountByRow / pixCountPixelsByColumn
+// on the same image (the PIX made outside the timed loop); then
+// binimg_profile with each method on the page and on a word.
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "ocrutil/frame.h"
+#include "ocrutil/profiles.h"
+
+#ifdef OCRUTIL_BENCH_LEPTONICA
+#include "leptonica/counts.hpp"
+#endif
+
+namespace {
+
+constexpr int page_width = 2480;
+constexpr int page_height = 3508;
+constexpr int page_bytes_per_row = (page_width + 7) / 8;
+constexpr BOX page_box{0, 0, page_width - 1, page_height - 1};
+// One word of a text line, a little past the left margin.
+constexpr BOX word_box{203, 305, 402, 344};
+
+// Lines of glyphs: 40-pixel lines 60 pixels apart, glyphs 30 pixels wide
+// with 8 between them, each a few random strokes.
+struct page {
+  std::vector<std::uint8_t> bits;
+
+  page() : bits(static_cast<std::size_t>(page_bytes_per_row) * page_height) {
+    std::mt19937 random(300);
+    for (int top = 300; top + 40 < page_height - 300; top += 60)
+      for (int left = 200; left + 30 < page_width - 200; left += 38) {
+        if (random() % 9 == 0)
+          continue; // a space
+        for (int stroke = 0; stroke < 4; ++stroke) {
+          const bool across = random() % 2 == 0;
+          const int at = static_cast<int>(random() % 30);
+          for (int i = 0; i < 30; ++i)
+            for (int t = 0; t < 3; ++t)
+              set(across ? left + i : left + std::min(at + t, 29),
+                  across ? top + 5 + std::min(at + t, 29) : top + 5 + i);
+        }
+      }
+  }
+  void set(int x, int y) {
+    bits[static_cast<std::size_t>(y) * page_bytes_per_row + static_cast<std::size_t>(x / 8)] |=
+        static_cast<std::uint8_t>(0x80u >> (x % 8));
+  }
+};
+
+const page &the_page() {
+  static const page p;
+  return p;
+}
+
+// The caller's arrays, freed after each call.
+void release(CUT_LIST &list) {
+  OCR_free(list.cut_pos);
+  OCR_free(list.cut_type);
+  list = {};
+}
+
+void BM_img_profile_rows(benchmark::State &state) {
+  const page &p = the_page();
+  for (auto _ : state) {
+    CUT_LIST list{};
+    benchmark::DoNotOptimize(
+        img_profile(p.bits.data(), page_bytes_per_row, page_box, 104, &list, 50, 0));
+    benchmark::DoNotOptimize(list.cut_count);
+    release(list);
+  }
+}
+BENCHMARK(BM_img_profile_rows)->Unit(benchmark::kMicrosecond);
+
+void BM_img_profile_columns(benchmark::State &state) {
+  const page &p = the_page();
+  for (auto _ : state) {
+    CUT_LIST list{};
+    benchmark::DoNotOptimize(
+        img_profile(p.bits.data(), page_bytes_per_row, page_box, 118, &list, 50, 0));
+    benchmark::DoNotOptimize(list.cut_count);
+    release(list);
+  }
+}
+BENCHMARK(BM_img_profile_columns)->Unit(benchmark::kMicrosecond);
+
+// The ink of each row, 64 bits at a time: every byte of the page read once.
+void BM_popcount_scan(benchmark::State &state) {
+  const page &p = the_page();
+  std::vector<std::int32_t> counts(page_height);
+  for (auto _ : state) {
+    for (int y = 0; y < page_height; ++y) {
+      const std::uint8_t *row = p.bits.data() + static_cast<std::size_t>(y) * page_bytes_per_row;
+      int ink = 0, i = 0;
+      for (; i + 8 <= page_bytes_per_row; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        ink += std::popcount(word);
+      }
+      for (; i < page_bytes_per_row; ++i)
+        ink += std::popcount(row[i]);
+      counts[static_cast<std::size_t>(y)] = ink;
+    }
+    benchmark::DoNotOptimize(counts.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_popcount_scan)->Unit(benchmark::kMicrosecond);
+
+#ifdef OCRUTIL_BENCH_LEPTONICA
+leptonica_counts::image *page_pix() {
+  return leptonica_counts::make(the_page().bits.data(), page_width, page_height,
+                                page_bytes_per_row);
+}
+
+void BM_leptonica_count_by_row(benchmark::State &state) {
+  leptonica_counts::image *pix = page_pix();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(leptonica_counts::count_by_row(pix));
+  leptonica_counts::destroy(pix);
+}
+BENCHMARK(BM_leptonica_count_by_row)->Unit(benchmark::kMicrosecond);
+
+void BM_leptonica_count_pixels_by_column(benchmark::State &state) {
+  leptonica_counts::image *pix = page_pix();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(leptonica_counts::count_pixels_by_column(pix));
+  leptonica_counts::destroy(pix);
+}
+BENCHMARK(BM_leptonica_count_pixels_by_column)->Unit(benchmark::kMicrosecond);
+#endif
+
+// binimg_profile on the page laid over a special bank; range(0) is the
+// method, range(1) 118 or 104, range(2) 1 for the page, 0 for the word.
+void BM_binimg_profile(benchmark::State &state) {
+  page copy = the_page();
+  mem_init_bank();
+  int handle = 0;
+  TransferImageBufferToBank(copy.bits.data(), "page", page_bytes_per_row, page_height, &handle);
+  const IMAGE_INFO image{handle, page_bytes_per_row - 1};
+  const int method = static_cast<int>(state.range(0));
+  const int direction = static_cast<int>(state.range(1));
+  const BOX box = state.range(2) != 0 ? page_box : word_box;
+  for (auto _ : state) {
+    CUT_LIST list{};
+    benchmark::DoNotOptimize(
+        binimg_profile(&image, box, direction, method, &list, method == 1 ? 50 : 10));
+    benchmark::DoNotOptimize(list.cut_count);
+    release(list);
+  }
+  mem_close_bank();
+}
+BENCHMARK(BM_binimg_profile)
+    ->ArgNames({"method", "direction", "page"})
+    ->ArgsProduct({{1, 2, 3}, {118, 104}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

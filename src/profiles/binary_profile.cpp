@@ -1,0 +1,140 @@
+// binary_profile.cpp - binimg_profile: cut positions in a rectangle of the
+// page image, by projection runs (method 1), by every good cut on a cost
+// profile (method 2) or by the one best cut near the middle (method 3).
+//
+// The rectangle's rows are read through the page's special bank, one
+// record per image row, and its whole bytes copied into a scratch bitmap
+// with every pixel outside the rectangle cleared; the methods work in the
+// copy's coordinates and the cuts are turned back into image coordinates,
+// in 16-bit arithmetic, at the end.
+//
+// Refused with 0 and nothing allocated, beside a rectangle whose bytes lie
+// outside 0..byte_limit: an inverted rectangle, rows above the image, and
+// a copy whose size an int cannot hold.  A direction other than 118 is
+// taken as 104 (rows), as img_profile takes it.
+//
+//   binimg_profile
+
+#include <cstdint>
+#include <cstring>
+
+#include "ocrutil/frame.h"
+#include "ocrutil/profiles.h"
+#include "profiles/cut_finder.hpp"
+#include "profiles/pixel_counts.hpp"
+
+namespace ocrutil {
+namespace {
+
+constexpr int columns_direction = 118;
+constexpr int rows_direction = 104;
+
+enum method_number { projection_runs = 1, all_good_cuts = 2, best_middle_cut = 3 };
+
+struct copy_plan {
+  int b0, b1;         // bytes of each row copied
+  int y0, rows;       // image rows copied
+  std::int64_t bytes; // size of the copy
+};
+
+// Whether the rectangle can be copied, and how.
+bool plan_copy(const IMAGE_INFO &image, const BOX &box, copy_plan &plan) noexcept {
+  plan.b0 = box.x0 >> byte_shift;
+  plan.b1 = box.x1 >> byte_shift;
+  if (plan.b0 < 0 || plan.b1 > image.byte_limit)
+    return false;
+  if (box.x0 > box.x1 || box.y0 > box.y1 || box.y0 < 0)
+    return false;
+  // A box from row 0 to INT_MAX has more rows than an int counts.
+  const std::int64_t rows = std::int64_t{box.y1} - box.y0 + 1;
+  plan.bytes = (std::int64_t{plan.b1} - plan.b0 + 1) * rows;
+  if (plan.bytes > INT32_MAX)
+    return false;
+  plan.y0 = box.y0;
+  plan.rows = static_cast<int>(rows);
+  return true;
+}
+
+// Copies the rectangle's rows through the bank, masking the edge bytes;
+// false when the bank names no rows.
+bool copy_rows(const IMAGE_INFO &image, const BOX &box, const copy_plan &plan,
+               scratch_bitmap &scratch) noexcept {
+  const int nb = scratch.bytes_per_row;
+  const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(box.x0 & pixel_in_byte)];
+  const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(box.x1 & pixel_in_byte)];
+  void *previous = nullptr;
+  for (int i = 0; i < plan.rows; ++i) {
+    void *record = mem_get_bank(image.bank, plan.y0 + i, previous, 1);
+    if (record == nullptr)
+      return false;
+    std::uint8_t *out = scratch.bits + std::ptrdiff_t{nb} * i;
+    std::memcpy(out, static_cast<const std::uint8_t *>(record) + plan.b0,
+                static_cast<std::size_t>(nb));
+    out[0] &= left; // a single byte takes both masks
+    out[nb - 1] &= right;
+    previous = record;
+  }
+  return true;
+}
+
+void projection_cuts(const scratch_bitmap &scratch, int direction, int param,
+                     CUT_LIST &result) noexcept {
+  const BOX box{scratch.x0, 0, scratch.x1, scratch.rows - 1};
+  if (img_profile(scratch.bits, scratch.bytes_per_row, box, direction, &result, param, 0) == 0)
+    result.cut_count = 0;
+}
+
+void run_method(const scratch_bitmap &scratch, int direction, int method, int param,
+                CUT_LIST &result) noexcept {
+  const bool columns = direction == columns_direction;
+  switch (method) {
+  case projection_runs: projection_cuts(scratch, direction, param, result); break;
+  case all_good_cuts: find_all_cuts(scratch, columns, param, result); break;
+  case best_middle_cut: find_best_cut(scratch, columns, param, result); break;
+  default: result.cut_count = 0; break;
+  }
+}
+
+// Adds the offset to each cut, wrapping in 16 bits.
+void to_image_coordinates(CUT_LIST &result, int offset) noexcept {
+  for (int i = 0; i < result.cut_count; ++i)
+    result.cut_pos[i] = static_cast<std::int16_t>(result.cut_pos[i] + offset);
+}
+
+} // namespace
+} // namespace ocrutil
+
+using namespace ocrutil;
+
+extern "C" int binimg_profile(const IMAGE_INFO *image, BOX box, int direction, int method,
+                              CUT_LIST *result, int param) noexcept {
+  if (image == nullptr || result == nullptr)
+    return 0;
+  copy_plan plan{};
+  if (!plan_copy(*image, box, plan))
+    return 0;
+  auto *bits = static_cast<std::uint8_t *>(OCR_malloc(static_cast<int>(plan.bytes)));
+  if (bits == nullptr)
+    return 0;
+  scratch_bitmap scratch{};
+  scratch.bits = bits;
+  scratch.bytes_per_row = plan.b1 - plan.b0 + 1;
+  scratch.rows = plan.rows;
+  scratch.x0 = box.x0 & pixel_in_byte;
+  scratch.x1 = box.x1 - pixels_per_byte * plan.b0; // x0' + (x1 - x0)
+  if (!copy_rows(*image, box, plan, scratch)) {
+    OCR_free(bits);
+    return 0;
+  }
+  if (direction != columns_direction)
+    direction = rows_direction;
+  run_method(scratch, direction, method, param, *result);
+  // Method 1's columns count from the copy's first byte, the other
+  // methods' from the box's first column.
+  if (direction == columns_direction)
+    to_image_coordinates(*result, method == projection_runs ? pixels_per_byte * plan.b0 : box.x0);
+  else
+    to_image_coordinates(*result, box.y0);
+  OCR_free(bits);
+  return 1;
+}

@@ -1,0 +1,229 @@
+// projection.cpp - img_profile: cut positions from the projection of a
+// rectangle of a one-bit bitmap onto its columns or rows.
+//
+// The profile holds one 32-bit count per position, indexed by the
+// position itself (end + 2 entries, zero-filled), so that positions come
+// back in the bitmap's own coordinates.  The counts are normalised against
+// a reference level that ignores the few tallest positions: starting from
+// half the largest count, the level is raised halfway towards it (rounding
+// up) until 95 per cent of all counted pixels lie at or below it.  Runs of
+// positions at or above the threshold are then found, and between each two
+// neighbouring runs the cut is the first lowest point of the valley.
+//
+// Positions up to 32767 are accepted, the most a 16-bit cut position can
+// hold; the profile's size is computed in a wide type, so any page a bank
+// can hold is profiled.  A rectangle in which no pixel counts has no
+// reference level: it gives no cut.
+//
+//   img_profile
+
+#include <algorithm>
+#include <cstdint>
+
+#include "frame/reciprocal.hpp"
+#include "ocrutil/frame.h"
+#include "ocrutil/profiles.h"
+#include "profiles/counted_arrays.hpp"
+#include "profiles/pixel_counts.hpp"
+
+namespace ocrutil {
+namespace {
+
+constexpr int columns_direction = 118;
+// The largest position a 16-bit cut position holds.
+constexpr int last_position = INT16_MAX;
+// Share of the counted pixels, in per cent, that lie at or below the
+// reference level.
+constexpr float reference_share = 95.0f;
+// Bytes of each result array per cut (4, although the entries take 2).
+constexpr int result_bytes_per_cut = 4;
+constexpr int count_bytes = sizeof(std::int32_t);
+constexpr int percent = 100;
+
+struct projection {
+  bitmap_view bitmap;
+  BOX rect;
+  bool columns;
+  bool invert;
+  int start, end;                     // positions profiled, inclusive
+  std::int32_t *profile = nullptr;    // end + 2 entries
+  std::int32_t *run_starts = nullptr; // room for every run the positions allow
+  std::int32_t *run_ends = nullptr;   // first position below the threshold
+  int runs = 0;                       // closed runs
+};
+
+// The rectangle lies where the steps can address it.
+bool addressable(const void *bitmap, int bytes_per_row, const BOX &box, bool columns,
+                 const CUT_LIST *result) noexcept {
+  const int end = columns ? box.x1 : box.y1;
+  return bitmap != nullptr && result != nullptr && box.x0 >= 0 && box.y0 >= 0 &&
+         bytes_per_row > 0 && box.x1 / pixels_per_byte < bytes_per_row && end <= last_position;
+}
+
+bool allocate_profile(projection &p) noexcept {
+  p.profile = counted_array<std::int32_t>(std::int64_t{p.end} + 2);
+  return p.profile != nullptr;
+}
+
+void count_pixels(projection &p) noexcept {
+  if (p.columns)
+    count_columns(p.bitmap, p.rect, p.invert, p.profile);
+  else
+    count_rows(p.bitmap, p.rect, p.invert, p.profile);
+}
+
+// Whether 100 * sum / total, in single precision, reaches the share.  The
+// product is formed in 64 bits (a page counts tens of millions of pixels);
+// each value is stored as a float before it is used, so that x87
+// arithmetic, which keeps more precision in its registers, decides exactly
+// as SSE does.
+bool reaches_share(std::int64_t sum, std::int64_t total) noexcept {
+  volatile float hundredfold = static_cast<float>(sum * percent);
+  volatile float whole = static_cast<float>(total);
+  volatile float share = hundredfold / whole;
+  return share >= reference_share;
+}
+
+// The reference level, or 0 when no pixel counts.
+std::int64_t reference_level(const projection &p) noexcept {
+  std::int64_t maxv = 0, total = 0;
+  for (int j = p.start; j <= p.end; ++j) {
+    maxv = std::max<std::int64_t>(maxv, p.profile[j]);
+    total += p.profile[j];
+  }
+  if (total == 0)
+    return 0;
+  // Ends at maxv at the latest, where the share is all of it.
+  std::int64_t level = maxv / 2;
+  for (;;) {
+    level = (level + maxv + 1) / 2;
+    std::int64_t sum = 0;
+    for (int j = p.start; j <= p.end; ++j)
+      sum += p.profile[j] <= level ? p.profile[j] : 0;
+    if (reaches_share(sum, total))
+      return level;
+  }
+}
+
+// Every value as a share of the level in percent, truncated.  The level
+// is the largest value at most and values are counts, so a value times 100
+// exceeds 32 bits only on a bitmap over 21 million pixels wide; below that
+// the division is one multiply by the level's reciprocal (exact, and some
+// ten times faster than a 64-bit division, a library call on 32-bit x86).
+void normalise(projection &p, std::int64_t level) noexcept {
+  constexpr std::int32_t exact_limit = INT32_MAX / percent;
+  const reciprocal by_level = reciprocal::of(static_cast<int>(level));
+  for (int j = p.start; j <= p.end; ++j) {
+    const std::int32_t value = p.profile[j];
+    p.profile[j] = value <= exact_limit
+                       ? by_level.divide(value * percent)
+                       : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
+  }
+}
+
+// A run needs a position at or above the threshold and one below it after
+// it, so n positions hold at most n / 2 runs; the arrays have room for the
+// round-up.
+bool find_runs(projection &p, int threshold) noexcept {
+  const std::int64_t room = (std::int64_t{p.end} - p.start + 2) / 2;
+  p.run_starts = counted_array<std::int32_t>(room);
+  p.run_ends = counted_array<std::int32_t>(room);
+  if (p.run_starts == nullptr || p.run_ends == nullptr)
+    return false;
+  bool open = false;
+  for (int j = p.start; j <= p.end; ++j) {
+    if (p.profile[j] >= threshold) {
+      if (!open)
+        p.run_starts[p.runs] = j;
+      open = true;
+    } else if (open) {
+      p.run_ends[p.runs++] = j;
+      open = false;
+    }
+  }
+  return true;
+}
+
+// The first lowest position of first..last.
+int valley_bottom(const projection &p, int first, int last) noexcept {
+  int bottom = first;
+  for (int j = first + 1; j <= last; ++j)
+    if (p.profile[j] < p.profile[bottom])
+      bottom = j;
+  return bottom;
+}
+
+// Resizes both result arrays and writes the cuts; false when a resize to a
+// positive size fails, with cut_count 0 and each array still a valid block.
+bool place_cuts(const projection &p, CUT_LIST &result) noexcept {
+  if (p.runs == 0) {
+    result.cut_count = 0;
+    return true;
+  }
+  const int cuts = p.runs - 1;
+  const int bytes = result_bytes_per_cut * cuts;
+  if (cuts == 0) {
+    // A resize to 0 bytes gives null; the arrays are the caller's to drop.
+    result.cut_pos = static_cast<std::int16_t *>(OCR_realloc(result.cut_pos, 0));
+    result.cut_type = static_cast<std::int16_t *>(OCR_realloc(result.cut_type, 0));
+    result.cut_count = 0;
+    return true;
+  }
+  if (!resize_cut_arrays(result, bytes))
+    return false;
+  for (int i = 0; i < cuts; ++i)
+    result.cut_pos[i] =
+        static_cast<std::int16_t>(valley_bottom(p, p.run_ends[i], p.run_starts[i + 1]));
+  result.cut_count = static_cast<std::int16_t>(cuts);
+  return true;
+}
+
+void release(projection &p) noexcept {
+  OCR_free(p.run_ends);
+  OCR_free(p.run_starts);
+  OCR_free(p.profile);
+}
+
+int profile_rectangle(projection &p, CUT_LIST &result, int threshold) noexcept {
+  if (!allocate_profile(p))
+    return 0;
+  count_pixels(p);
+  const std::int64_t level = reference_level(p);
+  int made = 1;
+  if (level == 0) {
+    result.cut_count = 0;
+  } else {
+    normalise(p, level);
+    if (!find_runs(p, threshold))
+      made = 0;
+    else if (!place_cuts(p, result))
+      made = 0;
+  }
+  release(p);
+  return made;
+}
+
+} // namespace
+} // namespace ocrutil
+
+using namespace ocrutil;
+
+extern "C" int img_profile(const void *bitmap, int bytes_per_row, BOX box, int direction,
+                           CUT_LIST *result, int threshold, int invert) noexcept {
+  const bool columns = direction == columns_direction;
+  if (!addressable(bitmap, bytes_per_row, box, columns, result))
+    return 0;
+  if (box.x0 > box.x1 || box.y0 > box.y1) {
+    // Nothing to count: no reference level, no cut.
+    result->cut_count = 0;
+    return 1;
+  }
+  projection p{};
+  p.bitmap = {static_cast<const std::uint8_t *>(bitmap), bytes_per_row};
+  p.rect = box;
+  p.columns = columns;
+  p.invert = invert != 0;
+  p.start = columns ? box.x0 : box.y0;
+  p.end = columns ? box.x1 : box.y1;
+  return profile_rectangle(p, *result, threshold);
+}

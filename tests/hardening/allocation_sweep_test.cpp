@@ -1,0 +1,481 @@
+// Allocation-failure sweeps: each scenario runs once to count the
+// allocations it makes (N), then once for every k from 1 to N with the kth
+// of them failing, then once more with none failing.  Two seams are swept:
+// the platform's (every movable block, bank chunks and handle blocks
+// included) and the counted memory's (OCR_malloc and OCR_realloc alone).
+// Every run checks the documented result and messages of the failure it
+// met, the two tallies, and that the platform holds as many live blocks as
+// before; the last run must succeed and make the same allocations again.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codes/converter.hpp"
+#include "frame/memory_seam.hpp"
+#include "ocrutil/codes.h"
+#include "ocrutil/frame.h"
+#include "ocrutil/page.h"
+#include "ocrutil/platform.h"
+#include "page/page_fixture.hpp"
+#include "page/tree.hpp"
+#include "support/bytes.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace ocrutil::test {
+namespace {
+
+struct seam_case {
+  const char *name;
+  void (*fail)(long nth, bool and_after) noexcept;
+  long (*asked)() noexcept;
+};
+
+const seam_case platform_seam{"platform", os::testing::fail_allocation,
+                              os::testing::allocations_asked};
+const seam_case counted_seam{"counted", memory_testing::fail_counted_allocation,
+                             memory_testing::counted_allocations_asked};
+
+// One run of a scenario: k is the allocation that fails (0: none).  The
+// scenario arms the seam around the calls under test, so that setting up
+// and checking do not count.
+struct sweep_run {
+  const seam_case &seam;
+  long k;
+  long asked = 0;
+  void arm() const { seam.fail(k, false); }
+  void disarm() {
+    asked = seam.asked();
+    seam.fail(0, false);
+  }
+};
+
+struct tallies {
+  int banks = 0;
+  int allocations = 0;
+};
+
+tallies read_tallies() {
+  tallies t;
+  get_unfreed_memory_buffer(&t.banks, &t.allocations);
+  return t;
+}
+
+// What the allocations of one call are, in order, as seen by one seam.
+enum class role {
+  handle_block, // a bank's chunk-handle block (platform only)
+  chunk_table,  // a bank's chunk table (OCR_malloc)
+  chunk,        // a bank chunk (platform only)
+  counted,      // any other OCR_malloc or OCR_realloc
+};
+
+// The allocations of mem_create_bank for a bank of `chunks` chunks.
+std::vector<role> bank_roles(const seam_case &seam, int chunks) {
+  if (&seam == &counted_seam)
+    return {role::chunk_table};
+  std::vector<role> roles{role::handle_block, role::chunk_table};
+  roles.insert(roles.end(), static_cast<std::size_t>(chunks), role::chunk);
+  return roles;
+}
+
+// The messages of a bank creation that failed at `failed`, and how much the
+// failure leaves on the allocation counter.
+struct bank_failure {
+  std::vector<std::string> messages;
+  int allocations_left;
+};
+
+bank_failure bank_failure_of(role failed, int chunks) {
+  const std::string not_enough = "Not enough memory. (size=" + std::to_string(4 * chunks) + ")";
+  const std::string table_size = std::to_string(chunks * static_cast<int>(sizeof(void *)));
+  switch (failed) {
+  case role::handle_block: return {{not_enough}, 0};
+  case role::chunk_table: return {{"OCR_malloc Fail (size=" + table_size + ")", not_enough}, 1};
+  default: return {{}, 0};
+  }
+}
+
+// Chunks of an ordinary bank of `count` records of `size` bytes.
+int chunks_of(std::size_t size, int count) {
+  const int rounded = static_cast<int>((size + 3) / 4 * 4);
+  const int per_chunk = OCR_BANK_CHUNK_BYTES / rounded;
+  return (count + per_chunk - 1) / per_chunk;
+}
+
+class AllocationSweep : public Pages {
+protected:
+  void TearDown() override {
+    memory_testing::fail_counted_allocation(0);
+    Pages::TearDown();
+  }
+
+  // Runs the sweep over one seam; returns N.
+  long sweep(const seam_case &seam, const std::function<void(sweep_run &)> &scenario) {
+    const long live = os::testing::live_blocks();
+    sweep_run counting{seam, 0};
+    scenario(counting);
+    EXPECT_EQ(os::testing::live_blocks(), live) << seam.name << ": the counting run leaked";
+    const long n = counting.asked;
+    EXPECT_GT(n, 0) << seam.name << ": the scenario allocates nothing";
+    for (long k = 1; k <= n && !HasFatalFailure(); ++k) {
+      SCOPED_TRACE(std::string(seam.name) + " allocation " + std::to_string(k) + " of " +
+                   std::to_string(n) + " fails");
+      capture.clear();
+      sweep_run run{seam, k};
+      scenario(run);
+      EXPECT_GE(run.asked, k) << "the run stopped before its failing allocation";
+      EXPECT_EQ(os::testing::live_blocks(), live) << "a platform block leaked";
+    }
+    capture.clear();
+    sweep_run again{seam, 0};
+    scenario(again);
+    EXPECT_EQ(again.asked, n) << seam.name << ": the repeat allocates differently";
+    EXPECT_EQ(os::testing::live_blocks(), live) << seam.name << ": the repeat leaked";
+    std::printf("[ sweep    ] %s: %s seam, %ld allocations\n",
+                ::testing::UnitTest::GetInstance()->current_test_info()->name(), seam.name, n);
+    return n;
+  }
+
+  void sweep_both(const std::function<void(sweep_run &)> &scenario) {
+    for (const seam_case *seam : {&platform_seam, &counted_seam})
+      sweep(*seam, scenario);
+  }
+};
+
+TEST_F(AllocationSweep, BankOverSeveralChunks) {
+  // 7000 records of 12 bytes: 2730 to a chunk, 3 chunks.
+  constexpr int record_size = 10, record_count = 7000, chunks = 3;
+  ASSERT_EQ(chunks_of(record_size, record_count), chunks);
+  int first_handle = 0;
+  sweep_both([&](sweep_run &run) {
+    const std::vector<role> roles = bank_roles(run.seam, chunks);
+    const tallies before = read_tallies();
+    run.arm();
+    const int handle = mem_create_bank("sweep", record_size, record_count);
+    run.disarm();
+    if (run.k == 0) {
+      ASSERT_GT(handle, 0);
+      if (first_handle == 0)
+        first_handle = handle;
+      EXPECT_EQ(handle, first_handle) << "a failed creation kept its table entry";
+      EXPECT_TRUE(capture.messages.empty());
+      // Every record is there, zero-filled, the last one included.
+      auto *last = static_cast<unsigned char *>(mem_get_bank(handle, record_count - 1, nullptr, 1));
+      ASSERT_NE(last, nullptr);
+      EXPECT_TRUE(all_zero(last, 12));
+      EXPECT_EQ(mem_free_bank(handle), 1);
+      EXPECT_EQ(read_tallies().banks, before.banks);
+      EXPECT_EQ(read_tallies().allocations, before.allocations);
+      return;
+    }
+    ASSERT_LE(static_cast<std::size_t>(run.k), roles.size());
+    const bank_failure expected =
+        bank_failure_of(roles[static_cast<std::size_t>(run.k - 1)], chunks);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(capture.texts(), expected.messages);
+    EXPECT_EQ(read_tallies().banks, before.banks + 1);
+    EXPECT_EQ(read_tallies().allocations, before.allocations + expected.allocations_left);
+  });
+}
+
+TEST_F(AllocationSweep, SpecialBankTransfers) {
+  // Two buffers laid over one special bank in turn: 100 rows of 100 bytes
+  // (327 rows a chunk: a chunk table of 1 entry) and 100 rows of 3000
+  // bytes (10 rows a chunk: 11 entries, one more than the whole chunks).
+  struct layout {
+    std::uint16_t width, rows;
+    int table_entries;
+  };
+  const std::array<layout, 2> layouts{{{100, 100, 1}, {3000, 100, 11}}};
+  std::vector<unsigned char> first(100 * 100), second(3000 * 100);
+  const std::array<unsigned char *, 2> buffers{first.data(), second.data()};
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    int handle = 0;
+    std::array<int, 2> results{};
+    run.arm();
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+      results[i] = TransferImageBufferToBank(buffers[i], "sweep page", layouts[i].width,
+                                             layouts[i].rows, &handle);
+    run.disarm();
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+      const bool fails = run.k == static_cast<long>(i) + 1;
+      EXPECT_EQ(results[i], fails ? 0 : 1) << "transfer " << i;
+      if (fails)
+        messages.push_back("OCR_malloc Fail (size=" +
+                           std::to_string(layouts[i].table_entries * sizeof(void *)) + ")");
+    }
+    EXPECT_EQ(capture.texts(), messages);
+    ASSERT_EQ(handle, OCR_BANK_RESERVED + 1);
+    capture.clear();
+    if (run.k == 2) {
+      // The failed transfer leaves the bank naming no records.
+      EXPECT_EQ(mem_get_bank(handle, 0, nullptr, 1), nullptr);
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"Not allocated handle. (hd=65)"});
+    } else {
+      EXPECT_EQ(mem_get_bank(handle, 50, nullptr, 1), second.data() + 50 * 3000);
+    }
+    EXPECT_EQ(mem_free_bank(handle), 1);
+    // Freeing a special bank lowers the bank tally; a failed OCR_malloc
+    // stays on the allocation tally for good.
+    EXPECT_EQ(read_tallies().banks, before.banks - 1);
+    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 0 ? 0 : 1));
+  });
+}
+
+// Takes records of one kind until its pool has opened `banks` banks, then
+// gives them all back and closes the pool.
+void sweep_pool(const kind_case &kind, int banks, sweep_run &run, report_capture &capture) {
+  const int chunks = chunks_of(kind.record_size, kind.per_bank);
+  std::vector<role> roles;
+  for (int b = 0; b < banks; ++b) {
+    const std::vector<role> bank = bank_roles(run.seam, chunks);
+    roles.insert(roles.end(), bank.begin(), bank.end());
+  }
+  const std::size_t per_bank_roles = roles.size() / static_cast<std::size_t>(banks);
+  const tallies before = read_tallies();
+  const int wanted = kind.per_bank * (banks - 1) + 1;
+  std::vector<void *> taken;
+  void *failed = nullptr;
+  run.arm();
+  while (static_cast<int>(taken.size()) < wanted) {
+    void *node = kind.alloc();
+    if (node == OCR_ALLOC_FAILED) {
+      failed = node;
+      break;
+    }
+    taken.push_back(node);
+  }
+  run.disarm();
+  const auto opened = static_cast<int>(pool_testing::banks(kind.kind).size());
+  if (run.k == 0) {
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(opened, banks);
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_TRUE(capture.traces.empty());
+  } else {
+    const auto at = static_cast<std::size_t>(run.k - 1);
+    const int failing_bank = static_cast<int>(at / per_bank_roles);
+    const bank_failure expected = bank_failure_of(roles[at], chunks);
+    EXPECT_EQ(failed, OCR_ALLOC_FAILED);
+    EXPECT_EQ(static_cast<int>(taken.size()), kind.per_bank * failing_bank);
+    EXPECT_EQ(opened, failing_bank);
+    EXPECT_EQ(pool_testing::free_records(kind.kind), 0);
+    EXPECT_EQ(capture.texts(), expected.messages);
+    EXPECT_EQ(capture.traces, (trace_lines{kind.open_line, kind.empty_line, kind.alloc_line}));
+    EXPECT_EQ(run.asked, run.k) << "the pool went on opening banks after a failure";
+  }
+  for (void *node : taken)
+    EXPECT_EQ(kind.release(node), 1);
+  EXPECT_EQ(pool_testing::free_records(kind.kind), kind.per_bank * opened);
+  kind.close();
+  // Once the pool is closed, only the failed creation's count is left on
+  // the bank tally, and a failed OCR_malloc of a chunk table on the other.
+  const int left =
+      run.k == 0
+          ? 0
+          : bank_failure_of(roles[static_cast<std::size_t>(run.k - 1)], chunks).allocations_left;
+  EXPECT_EQ(read_tallies().banks, before.banks + (run.k == 0 ? 0 : 1));
+  EXPECT_EQ(read_tallies().allocations, before.allocations + left);
+}
+
+TEST_F(AllocationSweep, PoolsOpeningAcrossBanks) {
+  // Blocks: three banks of one chunk each; components: two banks of many
+  // chunks each.
+  for (const auto &[kind, banks] :
+       {std::pair{node_kind::block, 3}, std::pair{node_kind::cpnt, 2}}) {
+    SCOPED_TRACE(kind_of(kind).name);
+    sweep_both([&](sweep_run &run) { sweep_pool(kind_of(kind), banks, run, capture); });
+  }
+}
+
+// Banks the pools have opened since `before` was taken.
+int opened_total(const std::array<std::size_t, node_kind_count> &before) {
+  int opened = 0;
+  for (const kind_case &k : all_kinds())
+    opened += static_cast<int>(pool_testing::banks(k.kind).size() -
+                               before[static_cast<std::size_t>(k.kind)]);
+  return opened;
+}
+
+// Takes every free record of every pool, so that the next take of any kind
+// opens a bank.
+std::vector<std::pair<const kind_case *, void *>> drain_pools() {
+  std::vector<std::pair<const kind_case *, void *>> held;
+  for (const kind_case &k : all_kinds())
+    for (int n = pool_testing::free_records(k.kind); n > 0; --n)
+      held.emplace_back(&k, k.take());
+  return held;
+}
+
+TEST_F(AllocationSweep, DuplicateBlockOfAPageTree) {
+  // Every pool is empty when the copy starts, so each kind the copy takes
+  // opens a bank on its first take; a failed copy gives back every node it
+  // took, leaving the opened banks' records all free.
+  sweep_both([&](sweep_run &run) {
+    const tallies at_start = read_tallies();
+    bool malloc_failed = false;
+    tree_builder builder;
+    BLOCK_NODE *source = builder.block();
+    BLOCK_NODE *reference = duplicate_block(source);
+    ASSERT_NE(reference, nullptr);
+    const auto held = drain_pools();
+    const std::array<int, node_kind_count> free_before = free_counts();
+    std::array<std::size_t, node_kind_count> banks_before{};
+    for (const kind_case &k : all_kinds())
+      banks_before[static_cast<std::size_t>(k.kind)] = pool_testing::banks(k.kind).size();
+    const tallies before = read_tallies();
+    capture.clear();
+
+    run.arm();
+    BLOCK_NODE *copy = duplicate_block(source);
+    run.disarm();
+
+    expect_same_block(source, reference); // the source is never touched
+    if (run.k == 0) {
+      ASSERT_NE(copy, nullptr);
+      expect_same_block(source, copy);
+      EXPECT_TRUE(capture.messages.empty());
+      EXPECT_EQ(read_tallies().banks, before.banks + opened_total(banks_before));
+      EXPECT_EQ(block_free(copy), 1);
+    } else {
+      EXPECT_EQ(copy, nullptr);
+      for (const kind_case &k : all_kinds()) {
+        const auto i = static_cast<std::size_t>(k.kind);
+        const auto opened = static_cast<int>(pool_testing::banks(k.kind).size() - banks_before[i]);
+        EXPECT_EQ(free_count(k.kind), free_before[i] + k.per_bank * opened) << k.name;
+      }
+      // The failing take names its kind on the trace channel; the bank's
+      // messages are those of its failing allocation.
+      ASSERT_GE(capture.traces.size(), 3u);
+      const std::vector<std::string> last(capture.traces.end() - 3, capture.traces.end());
+      bool named = false;
+      for (const kind_case &k : all_kinds())
+        named = named || last == trace_lines{k.open_line, k.empty_line, k.alloc_line};
+      EXPECT_TRUE(named) << last[0] << last[1] << last[2];
+      const std::vector<std::string> texts = capture.texts();
+      malloc_failed = !texts.empty() && texts[0].starts_with("OCR_malloc Fail (size=");
+      EXPECT_LE(texts.size(), 2u);
+      if (!texts.empty()) {
+        EXPECT_TRUE(texts.back().starts_with("Not enough memory. (size=")) << texts.back();
+      }
+      // Each bank opened stays open; the failed creation counts too.
+      EXPECT_EQ(read_tallies().banks, before.banks + opened_total(banks_before) + 1);
+    }
+    for (const auto &[k, record] : held)
+      k->give(record);
+    EXPECT_EQ(block_free(reference), 1);
+    EXPECT_EQ(block_free(source), 1);
+    for (const kind_case &k : all_kinds())
+      k.close();
+    // With every pool closed, a failure leaves its creation call on the
+    // bank tally and a failed chunk table on the allocation tally.
+    EXPECT_EQ(read_tallies().banks, at_start.banks + (run.k == 0 ? 0 : 1));
+    EXPECT_EQ(read_tallies().allocations, at_start.allocations + (malloc_failed ? 1 : 0));
+  });
+}
+
+TEST_F(AllocationSweep, InitCodeConverter) {
+  // Two small tables: 100 entries of BIG5 to GB (the first, BIG5 0xA140,
+  // maps to GB 0xB0A1), 60 of GB to BIG5.
+  scratch_dir dir("sweep-tables");
+  std::vector<unsigned char> big5(200), gb(120);
+  big5[0] = 0xA1;
+  big5[1] = 0xB0;
+  dir.write("big5gb.tbx", big5);
+  dir.write("gbbig5.tbx", gb);
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    run.arm();
+    const int loaded = init_code_converter(dir.prefix().c_str());
+    run.disarm();
+    std::uint16_t converted = 0;
+    const int found = BIG5_to_GB(0xA140, &converted);
+    EXPECT_EQ(converter_reference_count(), 1);
+    if (run.k == 0) {
+      EXPECT_EQ(loaded, 1);
+      EXPECT_TRUE(capture.messages.empty());
+    } else {
+      EXPECT_EQ(loaded, -1);
+      EXPECT_EQ(capture.texts(),
+                std::vector<std::string>{
+                    "OCR_malloc Fail (size=" + std::string(run.k == 1 ? "200" : "120") + ")"});
+    }
+    // A table loaded before the failure is kept.
+    EXPECT_EQ(found, run.k == 1 ? 0 : 1);
+    if (run.k != 1) {
+      EXPECT_EQ(converted, 0xB0A1);
+    }
+    EXPECT_EQ(close_code_converter(), 1);
+    EXPECT_EQ(converter_reference_count(), 0);
+    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 0 ? 0 : 1));
+  });
+}
+
+TEST_F(AllocationSweep, FormattedOutput) {
+  scratch_dir dir("sweep-fprintf");
+  const std::string path = dir.file("out.txt");
+  constexpr const char *format = "page %d of %s\n"; // 14 bytes: a scratch buffer of 46
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    FILE *stream = OCR_fopen(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    run.arm();
+    const int written = OCR_fprintf(stream, format, 3, "ten");
+    run.disarm();
+    ASSERT_EQ(OCR_fclose(stream), 0);
+    const std::vector<unsigned char> text = dir.read("out.txt");
+    if (run.k == 0) {
+      EXPECT_EQ(written, 1); // what writing the last piece, "\n", gave
+      EXPECT_EQ(std::string(text.begin(), text.end()), "page 3 of ten\n");
+      EXPECT_EQ(read_tallies().allocations, before.allocations);
+    } else {
+      EXPECT_EQ(written, -1);
+      EXPECT_TRUE(text.empty());
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_malloc Fail (size=46)"});
+      EXPECT_EQ(read_tallies().allocations, before.allocations + 1);
+    }
+  });
+}
+
+TEST_F(AllocationSweep, GrowingACountedBlock) {
+  // A failed resize leaves the old block the caller's, content and all.
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    run.arm();
+    auto *block = static_cast<unsigned char *>(OCR_malloc(100));
+    unsigned char *grown = nullptr;
+    if (block != nullptr) {
+      std::memset(block, 0x3C, 100);
+      grown = static_cast<unsigned char *>(OCR_realloc(block, 5000));
+    }
+    run.disarm();
+    if (run.k == 1) {
+      EXPECT_EQ(block, nullptr);
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_malloc Fail (size=100)"});
+    } else if (run.k == 2) {
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(grown, nullptr);
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_realloc Fail (size=5000)"});
+      EXPECT_EQ(block[99], 0x3C);
+      OCR_free(block);
+    } else {
+      ASSERT_NE(grown, nullptr);
+      EXPECT_EQ(grown[99], 0x3C);
+      EXPECT_TRUE(all_zero(grown + 100, 4900));
+      OCR_free(grown);
+    }
+    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 1 ? 1 : 0));
+  });
+}
+
+} // namespace
+} // namespace ocrutil::test
