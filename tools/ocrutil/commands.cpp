@@ -5,7 +5,9 @@
 namespace ocrutil::tool {
 
 const std::vector<command> &commands() {
-  static const std::vector<command> all = {convert_command, page_command};
+  static const std::vector<command> all = {convert_command,  profile_command, match_command,
+                                           wordlist_command, fle_command,     settings_command,
+                                           page_command};
   return all;
 }
 

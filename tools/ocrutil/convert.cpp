@@ -26,6 +26,7 @@
 #include "error.hpp"
 #include "ocrutil/codes.h"
 #include "output.hpp"
+#include "text.hpp"
 #include "tool.hpp"
 
 namespace ocrutil::tool {
@@ -38,108 +39,6 @@ const std::vector<std::string_view> encoding_names = {"big5", "gb", "utf8"};
 constexpr int code_type_big5 = 0;
 constexpr int code_type_gb = 1;
 constexpr int text_code_unicode = 4;
-constexpr std::uint32_t replacement_character = 0xFFFD;
-
-struct character {
-  std::uint32_t value; // a code (lead byte high) or a Unicode scalar
-  std::size_t byte;    // where it starts, counted from 1
-};
-
-std::string hex_byte(unsigned char b) {
-  std::string s;
-  appendf(s, "0x%02X", b);
-  return s;
-}
-
-bool big5_trail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE); }
-bool gb_trail(unsigned char t) { return t >= 0x40 && t <= 0xFE && t != 0x7F; }
-
-std::vector<character> decode_double_byte(const std::string &text, const char *name,
-                                          bool (*trail_ok)(unsigned char)) {
-  std::vector<character> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out.push_back({lead, i + 1});
-      ++i;
-      continue;
-    }
-    if (lead == 0x80 || lead == 0xFF)
-      throw tool_error(std::string("bad ") + name + " byte " + hex_byte(lead) + " at byte " +
-                       std::to_string(i + 1));
-    if (i + 1 >= text.size())
-      throw tool_error(std::string("truncated ") + name + " character at byte " +
-                       std::to_string(i + 1) + ": the input ends after its lead byte");
-    const auto trail = static_cast<unsigned char>(text[i + 1]);
-    if (!trail_ok(trail))
-      throw tool_error(std::string("bad ") + name + " character " + hex_byte(lead) + " " +
-                       hex_byte(trail) + " at byte " + std::to_string(i + 1));
-    out.push_back({static_cast<std::uint32_t>(lead << 8 | trail), i + 1});
-    i += 2;
-  }
-  return out;
-}
-
-std::vector<character> decode_utf8(const std::string &text) {
-  std::vector<character> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    std::uint32_t value = 0, minimum = 0;
-    if (b0 < 0x80) {
-      length = 1, value = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2, value = b0 & 0x1Fu, minimum = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3, value = b0 & 0x0Fu, minimum = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4, value = b0 & 0x07u, minimum = 0x10000;
-    } else {
-      throw tool_error("bad UTF-8 byte " + hex_byte(b0) + " at byte " + std::to_string(i + 1));
-    }
-    if (i + static_cast<std::size_t>(length) > text.size())
-      throw tool_error("truncated UTF-8 character at byte " + std::to_string(i + 1));
-    for (int k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80)
-        throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
-      value = value << 6 | (b & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
-    if (value > 0xFFFF) {
-      std::string what;
-      appendf(what, "U+%04X", static_cast<unsigned>(value));
-      throw tool_error("character " + what + " at byte " + std::to_string(i + 1) + " (character " +
-                       std::to_string(out.size() + 1) +
-                       ") lies beyond U+FFFF: the library converts one UTF-16 unit a character");
-    }
-    out.push_back({value, i + 1});
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
-void put_code(std::string &out, std::uint32_t code) {
-  if (code >= 0x100)
-    out += static_cast<char>(code >> 8 & 0xFF);
-  out += static_cast<char>(code & 0xFF);
-}
-
-void put_utf8(std::string &out, std::uint32_t unit) {
-  if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF))
-    unit = replacement_character;
-  if (unit < 0x80) {
-    out += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    out += static_cast<char>(0xC0 | unit >> 6);
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | unit >> 12);
-    out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-}
 
 void put(std::string &out, encoding to, std::uint32_t value) {
   if (to == encoding::utf8)
@@ -166,8 +65,8 @@ void run_convert(session &s) {
   const std::string text = s.input();
   const std::vector<character> chars = from == encoding::utf8 ? decode_utf8(text)
                                        : from == encoding::big5
-                                           ? decode_double_byte(text, "BIG5", big5_trail)
-                                           : decode_double_byte(text, "GB", gb_trail);
+                                           ? decode_double_byte(text, double_byte::big5)
+                                           : decode_double_byte(text, double_byte::gb);
 
   const bool chinese_pair = from != encoding::utf8 && to != encoding::utf8 && from != to;
   if (chinese_pair)

@@ -34,6 +34,7 @@
 
 #include "components.hpp"
 #include "error.hpp"
+#include "image_bank.hpp"
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
@@ -43,6 +44,7 @@
 #include "picture.hpp"
 #include "segment.hpp"
 #include "stats.hpp"
+#include "text.hpp"
 #include "tool.hpp"
 #include "truth.hpp"
 
@@ -123,25 +125,12 @@ void set_up(page_run &run) {
 
 void read_page(page_run &run, const std::string &path) {
   run.tool_work(run.image_time, [&] { run.image = read_image(path); });
-  if (run.image.stride > OCR_BANK_CHUNK_BYTES || run.image.height > 0xFFFF)
-    throw tool_error("cannot take " + in_quotes(path) + ": its " +
-                     std::to_string(run.image.height) + " rows of " +
-                     std::to_string(run.image.stride) +
-                     " bytes exceed what a bank holds (rows of at most " +
-                     std::to_string(OCR_BANK_CHUNK_BYTES) + " bytes, at most 65535 rows)");
+  check_fits_a_bank(run.image, path);
 }
 
-void lay_over_bank(page_run &run) {
-  int handle = 0;
-  const int ok = run.library([&] {
-    return TransferImageBufferToBank(run.image.bits.data(), image_bank_name,
-                                     static_cast<std::uint16_t>(run.image.stride),
-                                     static_cast<std::uint16_t>(run.image.height), &handle);
-  });
-  if (ok != 1)
-    throw tool_error("the library refused the page image (TransferImageBufferToBank)");
-  run.info.bank = handle;
-  run.info.byte_limit = run.image.stride - 1;
+void lay_page_over_bank(page_run &run) {
+  run.info = run.library([&] { return lay_over_bank(run.image, image_bank_name); });
+  const int handle = run.info.bank;
   const BANK_INFO *bank = run.library([&] { return mem_bank_info(handle); });
   appendf(run.report,
           "\n== image\n%d x %d pixels, rows of %d bytes over special bank %d '%s': %d records, "
@@ -360,25 +349,6 @@ void filter_results(page_run &run) {
           completed, demoted);
 }
 
-void put_code(std::string &out, std::uint16_t code) {
-  if (code >= 0x100)
-    out += static_cast<char>(code >> 8);
-  out += static_cast<char>(code & 0xFF);
-}
-
-void put_utf8(std::string &out, std::uint16_t unit) {
-  if (unit < 0x80) {
-    out += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    out += static_cast<char>(0xC0 | unit >> 6);
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | unit >> 12);
-    out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-}
-
 void read_back(page_run &run) {
   std::string big5, utf8, gb;
   run.library([&] {
@@ -464,7 +434,7 @@ void run_page(session &s) {
   run.have_truth = true;
   read_page(run, s.args.positionals()[0]);
   set_up(run);
-  lay_over_bank(run);
+  lay_page_over_bank(run);
   find_layout(run);
   build_tree(run);
   correct_skew(run);

@@ -83,6 +83,11 @@ struct command {
 };
 
 extern const command convert_command;
+extern const command profile_command;
+extern const command match_command;
+extern const command wordlist_command;
+extern const command fle_command;
+extern const command settings_command;
 extern const command page_command;
 
 // The subcommands, in the order of the tool's help.
