@@ -35,14 +35,19 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   const tool_result r = run_page(dir, {"--stats"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string report = read_text(dir.file("out/report.txt"));
-  EXPECT_NE(report.find("-- UTF-8 (text code 4):\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97OCR"),
+  EXPECT_NE(report.find("-- UTF-8 (text code 4):\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("\n\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C"
-                        "123\n"),
+                        " 123\n"),
             std::string::npos);
-  EXPECT_NE(report.find("equal to the ground truth (blanks aside): yes"), std::string::npos);
+  EXPECT_NE(report.find("equal to the ground truth, blanks aside: yes"), std::string::npos);
   EXPECT_NE(report.find("char_alloc 14,"), std::string::npos);
+  // A blank where a CJK character meets a Latin one across a wide gap;
+  // none inside OCR, and the lines are not indented.
+  EXPECT_NE(report.find(": 2 blanks, each given the space's list"), std::string::npos);
+  EXPECT_NE(report.find("merge_subblocks\n1: one block, one sub-block of 2 lines, attribute 5 = 1"),
+            std::string::npos);
   // Six pool banks made and freed leave the bank counter where it began;
   // freeing the special bank, which no creation counted, takes one more.
   // Every counted block (the two tables, the chunk tables) is given back.

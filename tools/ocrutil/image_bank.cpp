@@ -30,4 +30,19 @@ IMAGE_INFO lay_over_bank(bitmap &image, const char *name) {
   return info;
 }
 
+cut_arrays::cut_arrays() {
+  list.cut_pos = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
+  list.cut_type = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
+  if (!list.cut_pos || !list.cut_type) {
+    OCR_free(list.cut_pos);
+    OCR_free(list.cut_type);
+    throw tool_error("out of memory for the cut lists");
+  }
+}
+
+cut_arrays::~cut_arrays() {
+  OCR_free(list.cut_pos);
+  OCR_free(list.cut_type);
+}
+
 } // namespace ocrutil::tool

@@ -14,14 +14,20 @@
 //                    copies of its components (duplicate_cpnt_list)
 //   correct_skew     get_sin_cos_parameter, rotate_single_component,
 //                    update_geometric_information_by_component_list
-//   find_wide_chars  characters wider than their line's cell (the profile
-//                    and boundary services that split them come with
-//                    their own build)
+//   measure          get_parameter_of_subblock: character size, pitch, gap
+//   split_wide_chars binimg_profile (method 1, else 3) on every box too wide for
+//                    the measured size, UpdateBoundaryBetweenCharacters at
+//                    the cut nearest a character's width from its start, on a second node from
+//                    char_alloc
 //   recognise        candidate lists from the ground truth
 //   filter_results   OCR_AppendVANTOresult, OCR_RemoveHongKongCharacter,
 //                    OCR_RemoveClassIICharacter
+//   insert_blanks    find_max_tabline_space_num on every line, and the
+//                    space's list (OCR_RecordSpaceInformation) on each blank
+//   merge            merge_subblocks: the page as one block, one sub-block
 //   read_back        Index_to_code back to text: BIG5, UTF-8 (text code 4)
-//                    and GB
+//                    and GB; the touching pairs against the truth
+//   match_words      match_wordlist on the Latin words
 //   release          block_free, every close, the final tallies
 // Each library call is timed apart from the tool's image work and the
 // recogniser, and the report gives the three sums.
@@ -38,7 +44,9 @@
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
+#include "ocrutil/matching.h"
 #include "ocrutil/page.h"
+#include "ocrutil/profiles.h"
 #include "ocrutil/results.h"
 #include "output.hpp"
 #include "picture.hpp"
@@ -55,9 +63,18 @@ using clock_type = std::chrono::steady_clock;
 using seconds = std::chrono::duration<double>;
 
 constexpr const char *image_bank_name = "PAGE_IMAGE";
-// A character this much wider than its line's cell (in twentieths) holds
-// more than one character.
+// A character this much wider than the measured character width (in
+// twentieths) holds more than one character.
 constexpr int wide_char_twentieths = 26;
+// A touching pair counts as split where a cut lies this close to the
+// column between the two inks.
+constexpr int pair_tolerance = 3;
+// The run threshold of the projection that cuts a too-wide box, in per
+// cent of the profile's reference level.
+constexpr int valley_threshold = 40;
+// The Latin words the tool corrects the page's words against.
+constexpr const char *word_list[] = {"OCR", "dpi", "Tesseract", "the", "end", "BIG5", "Unicode"};
+constexpr int blank_type = 9;
 // Class II characters of the demo's filter: two characters the sample does
 // not hold (乂, 囗 in BIG5), so that the filter is loaded and consulted.
 constexpr const char class_ii_codes[] = "\xC9\x40\xC9\x49";
@@ -79,7 +96,15 @@ struct page_run {
   IMAGE_INFO info{};
 
   BLOCK_NODE *block = nullptr;
+  SUBBLOCK_PARAMETER param{};
+  std::vector<LINE_NODE *> lines;
   std::vector<std::vector<CHAR_NODE *>> chars; // per line, left to right
+  struct split {
+    int line;      // from 1
+    rect before;   // the box that was cut
+    int cut, kind; // binimg_profile's cut
+  };
+  std::vector<split> splits;
   node_counts taken;
   std::vector<annotation> picture;
   std::string text_big5;
@@ -186,6 +211,8 @@ void build_tree(page_run &run) {
     ++run.taken.lines;
     line->x0 = l.box.x0, line->y0 = l.box.y0, line->direction = 104;
     line->char_size = l.height;
+    line->length = l.box.x1 - l.box.x0 + 1;
+    run.lines.push_back(line);
     *line_tail = line;
     line_tail = &line->next;
     WORD_NODE *word = checked(run.library([] { return word_alloc(); }), "word");
@@ -218,6 +245,11 @@ void build_tree(page_run &run) {
     }
     run.chars.push_back(std::move(line_chars));
   }
+  std::vector<int> heights;
+  for (const text_line &l : run.layout.lines)
+    heights.push_back(l.height);
+  std::sort(heights.begin(), heights.end());
+  sub->char_size = heights.empty() ? 0 : heights[heights.size() / 2];
   appendf(run.report,
           "\n== page tree\nblock_alloc 1, subblock_alloc 1, line_alloc %d, word_alloc %d, "
           "char_alloc %d, cpnt_alloc and duplicate_cpnt_list %d components\n",
@@ -272,23 +304,91 @@ void correct_skew(page_run &run) {
           static_cast<double>(measured), static_cast<double>(det), turned, b.x0, b.y0, b.x1, b.y1);
 }
 
-void find_wide_chars(page_run &run) {
-  run.report += "\n== touching characters\n";
-  int wide = 0;
-  for (std::size_t li = 0; li < run.layout.lines.size(); ++li) {
-    const text_line &l = run.layout.lines[li];
-    for (const rect &c : l.chars)
-      if ((c.x1 - c.x0 + 1) * 20 > l.height * wide_char_twentieths) {
-        ++wide;
-        run.picture.push_back(outline(c, palette::touching, 2));
-        appendf(run.report, "line %d: box %d,%d,%d,%d is %d pixels wide for a cell of %d\n",
-                static_cast<int>(li + 1), c.x0, c.y0, c.x1, c.y1, c.x1 - c.x0 + 1, l.height);
-      }
-  }
+void measure(page_run &run) {
+  SUBBLOCK_NODE *sub = run.block->subblock_list;
+  run.library([&] { get_parameter_of_subblock(sub, &run.param, 0); });
+  const SUBBLOCK_PARAMETER &p = run.param;
   appendf(run.report,
-          "%d too wide; binimg_profile and UpdateBoundaryBetweenCharacters are not in this build "
-          "yet, so they stay whole\n",
-          wide);
+          "\n== sub-block statistics (get_parameter_of_subblock)\n"
+          "char_width %d (confidence %d), char_height %d (%d), char_pitch %d (%d), char_gap %d, "
+          "line_extent %d\n",
+          p.char_width, p.width_confidence, p.char_height, p.height_confidence, p.char_pitch,
+          p.pitch_confidence, p.char_gap, p.line_extent);
+}
+
+// The lists of the lines as they stand, left to right.
+void collect_chars(page_run &run) {
+  run.chars.clear();
+  for (LINE_NODE *l : run.lines) {
+    std::vector<CHAR_NODE *> line;
+    for (CHAR_NODE *c = l->char_list; c; c = c->next)
+      line.push_back(c);
+    run.chars.push_back(std::move(line));
+  }
+}
+
+int width_of(const CHAR_NODE *c) { return c->image_box.x1 - c->image_box.x0 + 1; }
+
+void split_wide_chars(page_run &run) {
+  run.report += "\n== touching characters (binimg_profile, UpdateBoundaryBetweenCharacters)\n";
+  const int cell =
+      run.param.char_width > 0 ? run.param.char_width : run.block->subblock_list->char_size;
+  int wide = 0, whole = 0;
+  for (std::size_t li = 0; li < run.lines.size(); ++li) {
+    for (CHAR_NODE *ch = run.lines[li]->char_list; ch; ch = ch->next) {
+      while (width_of(ch) * 20 > cell * wide_char_twentieths) {
+        ++wide;
+        const BOX box = ch->image_box;
+        const rect before{box.x0, box.y0, box.x1, box.y1};
+        // The valleys of the projection (method 1), or failing them the one
+        // best cut near the middle (method 3); the engine's choice is the
+        // cut nearest where the box's first character should end.
+        const int expected = box.x0 + cell - 1;
+        int cut = -1, kind = 0, method = 0;
+        for (const int m : {1, 3}) {
+          cut_arrays cuts;
+          const int param = m == 1 ? valley_threshold : cell;
+          const int ok = run.library(
+              [&] { return binimg_profile(&run.info, box, 118, m, &cuts.list, param); });
+          for (int k = 0; ok == 1 && k < cuts.list.cut_count; ++k) {
+            const int at = cuts.list.cut_pos[k];
+            if (at > box.x0 && at < box.x1 &&
+                (cut < 0 || std::abs(at - expected) < std::abs(cut - expected)))
+              cut = at, kind = m == 1 ? 0 : cuts.list.cut_type[k], method = m;
+          }
+          if (cut >= 0)
+            break;
+        }
+        if (cut < 0) {
+          ++whole;
+          run.picture.push_back(outline(before, palette::touching, 2));
+          appendf(run.report, "line %d: box %d,%d,%d,%d (%d wide for %d): no cut, kept whole\n",
+                  static_cast<int>(li + 1), box.x0, box.y0, box.x1, box.y1, width_of(ch), cell);
+          break;
+        }
+        CHAR_NODE *second = checked(run.library([] { return char_alloc(); }), "character");
+        ++run.taken.chars;
+        second->next = ch->next;
+        ch->next = second;
+        run.library([&] { UpdateBoundaryBetweenCharacters(&run.info, ch, second, cut, 104); });
+        run.splits.push_back({static_cast<int>(li + 1), before, cut, kind});
+        run.picture.push_back(outline(before, palette::touching, 1));
+        run.picture.push_back(straight_line(cut, box.y0, cut, box.y1, cut_colour(kind), 2));
+        appendf(run.report,
+                "line %d: box %d,%d,%d,%d (%d wide for %d) cut at x %d (method %d, kind %d): "
+                "%d,%d,%d,%d and %d,%d,%d,%d\n",
+                static_cast<int>(li + 1), box.x0, box.y0, box.x1, box.y1, before.x1 - before.x0 + 1,
+                cell, cut, method, kind, ch->image_box.x0, ch->image_box.y0, ch->image_box.x1,
+                ch->image_box.y1, second->image_box.x0, second->image_box.y0, second->image_box.x1,
+                second->image_box.y1);
+        if (width_of(ch) >= before.x1 - before.x0 + 1)
+          break; // nothing moved: do not ask again
+      }
+    }
+  }
+  collect_chars(run);
+  appendf(run.report, "%d boxes too wide, %d cuts made, %d kept whole\n", wide,
+          static_cast<int>(run.splits.size()), whole);
 }
 
 long overlap(const rect &a, const rect &b) {
@@ -349,6 +449,82 @@ void filter_results(page_run &run) {
           completed, demoted);
 }
 
+void insert_blanks(page_run &run) {
+  const int size =
+      run.param.char_width > 0 ? run.param.char_width : run.block->subblock_list->char_size;
+  int origin = 32767;
+  for (LINE_NODE *l : run.lines)
+    origin = std::min(origin, l->x0);
+  int blanks = 0;
+  run.library([&] {
+    for (LINE_NODE *l : run.lines) {
+      find_max_tabline_space_num(l, size, 0, origin);
+      for (CHAR_NODE *c = l->char_list; c; c = c->next)
+        if (c->char_type == blank_type) {
+          OCR_RecordSpaceInformation(c);
+          ++blanks;
+        }
+    }
+  });
+  run.taken.chars += blanks;
+  collect_chars(run);
+  appendf(run.report,
+          "\n== blanks\nfind_max_tabline_space_num (size %d, lines start at x %d): %d blanks, "
+          "each given the space's list (OCR_RecordSpaceInformation)\n",
+          size, origin, blanks);
+}
+
+void merge(page_run &run) {
+  const int ok = run.library([&] { return merge_subblocks(&run.block); });
+  if (ok != 1)
+    throw tool_error("merge_subblocks refused the page");
+  // The old block and sub-block went back to their pools, the new ones
+  // came from them; the lines moved over.
+  run.taken.blocks += 1;
+  run.taken.subblocks += 1;
+  SUBBLOCK_NODE *sub = run.block->subblock_list;
+  run.lines.clear();
+  for (LINE_NODE *l = sub ? sub->line_list : nullptr; l; l = l->next)
+    run.lines.push_back(l);
+  collect_chars(run);
+  int direction = 0;
+  get_attribute(5, sub ? sub->attr : run.block->attr, &direction);
+  const BOX &b = run.block->image_box;
+  appendf(run.report,
+          "\n== merge_subblocks\n%d: one block, one sub-block of %d lines, attribute 5 = %d "
+          "(%s), box %d,%d,%d,%d\n",
+          ok, static_cast<int>(run.lines.size()), direction,
+          direction == 1 ? "horizontal" : "vertical", b.x0, b.y0, b.x1, b.y1);
+}
+
+bool is_blank_code(std::uint32_t code) { return code == ' ' || code == 0xA140; }
+
+// A text with each run of blanks (the space, the full-width space) made
+// one space, for comparing where blanks stand rather than how many.
+std::string blank_runs_as_one(const std::string &big5) {
+  std::string out;
+  bool blank = false;
+  for (const character &c : decode_double_byte(big5, double_byte::big5)) {
+    if (is_blank_code(c.value)) {
+      if (!blank)
+        out += ' ';
+      blank = true;
+      continue;
+    }
+    blank = false;
+    put_code(out, c.value);
+  }
+  return out;
+}
+
+std::string without_blanks(const std::string &big5) {
+  std::string out;
+  for (const character &c : decode_double_byte(big5, double_byte::big5))
+    if (!is_blank_code(c.value))
+      put_code(out, c.value);
+  return out;
+}
+
 void read_back(page_run &run) {
   std::string big5, utf8, gb;
   run.library([&] {
@@ -374,17 +550,100 @@ void read_back(page_run &run) {
     std::string expected;
     int line = 0;
     for (const truth_char &t : run.truth.chars) {
-      if (t.code == ' ' || t.code == 0xA140)
-        continue; // blanks are not inserted by this build yet
       for (; line < t.line; ++line)
         if (line > 0)
           expected += '\n';
       put_code(expected, t.code);
     }
     expected += '\n';
-    appendf(run.report, "-- equal to the ground truth (blanks aside): %s\n",
-            expected == big5 ? "yes" : "no");
+    appendf(run.report, "-- equal to the ground truth, blanks aside: %s\n",
+            without_blanks(expected) == without_blanks(big5) ? "yes" : "no");
+    appendf(run.report, "-- equal to the ground truth, each run of blanks as one space: %s\n",
+            blank_runs_as_one(expected) == blank_runs_as_one(big5) ? "yes" : "no");
   }
+}
+
+void report_pairs(page_run &run) {
+  if (!run.have_truth)
+    return;
+  run.report += "\n== touching pairs against the truth\n";
+  int pairs = 0, split = 0;
+  const auto &truth = run.truth.chars;
+  for (std::size_t i = 0; i + 1 < truth.size(); ++i) {
+    const truth_char &t = truth[i];
+    if (t.boundary < 0)
+      continue;
+    ++pairs;
+    const truth_char &u = truth[i + 1];
+    const page_run::split *best = nullptr;
+    for (const page_run::split &c : run.splits)
+      if (c.line == t.line && c.cut >= t.box.x0 && c.cut <= u.box.x1 &&
+          (!best || std::abs(c.cut - t.boundary) < std::abs(best->cut - t.boundary)))
+        best = &c;
+    std::string names;
+    SetCodeParameter(0, 0);
+    const int first = Code_to_index(t.code), second = Code_to_index(u.code);
+    SetCodeParameter(4, 0);
+    put_utf8(names, Index_to_code(first));
+    put_utf8(names, Index_to_code(second));
+    SetCodeParameter(0, 0);
+    if (!best) {
+      appendf(run.report, "line %d %s: boundary at x %d, not split\n", t.line, names.c_str(),
+              t.boundary);
+      continue;
+    }
+    const int off = std::abs(best->cut - t.boundary);
+    split += off <= pair_tolerance;
+    appendf(run.report, "line %d %s: boundary at x %d, cut at x %d (%d px off)\n", t.line,
+            names.c_str(), t.boundary, best->cut, off);
+  }
+  appendf(run.report, "touching pairs split within %d px of their boundary: %d of %d\n",
+          pair_tolerance, split, pairs);
+}
+
+bool latin(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void match_words(page_run &run) {
+  std::string list;
+  for (const char *w : word_list)
+    list.append(w).push_back('\0');
+  constexpr auto count = static_cast<std::int16_t>(std::size(word_list));
+  run.report += "\n== Latin words (match_wordlist against";
+  for (const char *w : word_list)
+    run.report += std::string(" ") + w;
+  run.report += ")\n";
+  const std::string &text = run.text_big5;
+  int words = 0, exact = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      i += 2;
+      continue;
+    }
+    if (!latin(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && latin(text[end]))
+      ++end;
+    const std::string word = text.substr(i, end - i);
+    i = end;
+    if (word.size() > 64)
+      continue;
+    ++words;
+    char buffer[66] = {};
+    word.copy(buffer, word.size());
+    std::int16_t map[64] = {};
+    const int chosen = run.library([&] { return match_wordlist(buffer, list.data(), count, map); });
+    if (chosen < 0) {
+      appendf(run.report, "%s: no word of the list\n", word.c_str());
+      continue;
+    }
+    exact += word == buffer;
+    appendf(run.report, "%s: %s (word %d)%s\n", word.c_str(), buffer, chosen + 1,
+            word == buffer ? "" : ", a correction");
+  }
+  appendf(run.report, "%d Latin words, %d as in the list\n", words, exact);
 }
 
 void release(page_run &run) {
@@ -438,10 +697,15 @@ void run_page(session &s) {
   find_layout(run);
   build_tree(run);
   correct_skew(run);
-  find_wide_chars(run);
+  measure(run);
+  split_wide_chars(run);
   recognise(run);
   filter_results(run);
+  insert_blanks(run);
+  merge(run);
   read_back(run);
+  report_pairs(run);
+  match_words(run);
   release(run);
   write_outputs(run, s.args.value_or("out", "."));
 }

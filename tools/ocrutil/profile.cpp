@@ -38,19 +38,6 @@ const char *kind_meaning(int method, int kind) {
   }
 }
 
-// The caller's two arrays of a CUT_LIST, given back to the library's
-// allocator whatever happens.
-struct owned_cuts {
-  CUT_LIST list{0, nullptr, nullptr};
-  owned_cuts() = default;
-  owned_cuts(const owned_cuts &) = delete;
-  owned_cuts &operator=(const owned_cuts &) = delete;
-  ~owned_cuts() {
-    OCR_free(list.cut_pos);
-    OCR_free(list.cut_type);
-  }
-};
-
 void run_profile(session &s) {
   const std::string path = s.args.positionals()[0];
   const auto box_text = s.args.value("box");
@@ -81,7 +68,7 @@ void run_profile(session &s) {
     throw tool_error("bad --box " + in_quotes(*box_text) + ": it leaves the " +
                      std::to_string(image.width) + " x " + std::to_string(image.height) + " image");
 
-  owned_cuts cuts;
+  cut_arrays cuts;
   std::string &out = s.io.out;
   int ok = 0;
   if (raw) {

@@ -7,14 +7,15 @@
 // Lines: runs of rows with ink, runs closer than min_line_gap rows joined
 // (the blank rows inside 二 or between an i and its dot).  A component
 // belongs to the line that holds its middle row.  Characters: a line's
-// components left to right, each joined to the character before when their
-// columns overlap, or when both stand at least 3/4 of the line high, the gap
-// is at most 3/20 of the line's height and the two together stay within
-// 21/20 of it (a square character cell: the left and right parts of 明
-// join, two half-width Latin letters do not).  Two
-// characters whose inks touch stay one component, and so one character
-// wider than the cell: the library's profile and boundary services split
-// those.
+// components left to right are first joined into column groups where their
+// columns overlap; neighbouring groups then join into one character when
+// the gaps between them are at most 3/20 of the line's height, they stand
+// together at least 3/4 of it high (one of them, too) and fit a square cell of 21/20 of it
+// (the left and right parts of 明 join, two half-width Latin letters do
+// not).  Of the ways to join, the one whose characters fill their cells
+// best wins.  Two characters whose inks touch stay one component; such a
+// group, wider than a cell, makes a character of two cells with the parts
+// beside it, which the library's profile and boundary services split.
 
 #pragma once
 
