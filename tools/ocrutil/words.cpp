@@ -78,7 +78,8 @@ void run_match(session &s) {
   std::size_t aligned = 0;
   for (std::size_t i = 0; i < source.size(); ++i)
     aligned += map[i] != -1;
-  appendf(out, "%zu of %zu bytes aligned\n", aligned, source.size());
+  appendf(out, "%d of %d bytes aligned\n", static_cast<int>(aligned),
+          static_cast<int>(source.size()));
   if (s.args.has("template")) {
     match_FLE(s_buffer.data(), target.c_str(), template_fill);
     out += "template output: " + shown(s, s_buffer.data()) + "\n";
@@ -124,7 +125,7 @@ void run_wordlist(session &s) {
   const int chosen =
       match_wordlist(s_buffer.data(), list.data(), static_cast<std::int16_t>(words.size()), map);
   std::string &out = s.io.out;
-  appendf(out, "%zu words, WordListLen %u bytes\n", words.size(),
+  appendf(out, "%d words, WordListLen %u bytes\n", static_cast<int>(words.size()),
           static_cast<unsigned>(WordListLen(list.data(), static_cast<std::int16_t>(words.size()))));
   if (chosen < 0) {
     out += "no word of the list resembles " + in_quotes(shown(s, source)) + "\n";
