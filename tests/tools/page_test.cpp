@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,23 @@ namespace {
 std::string read_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tallies after the tear-down the report should show: those at its
+// start (the process's, which earlier tests in this process moved), all
+// the run's allocations given back, and the bank counter one lower for the
+// special bank, which no creation counted.
+std::string final_tallies(const std::string &report) {
+  const std::string key = "tallies at the start: banks ";
+  const std::size_t at = report.find(key);
+  if (at == std::string::npos)
+    return "(no start tallies)";
+  int banks = 0, allocations = 0;
+  if (std::sscanf(report.c_str() + at + key.size(), "%d, allocations %d", &banks, &allocations) !=
+      2)
+    return "(bad start tallies)";
+  return "mem_close_bank: banks " + std::to_string(banks - 1) + ", allocations " +
+         std::to_string(allocations) + "\n";
 }
 
 tool_result run_page(const scratch_dir &dir, std::vector<std::string> more = {}) {
@@ -50,8 +68,9 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
             std::string::npos);
   // Six pool banks made and freed leave the bank counter where it began;
   // freeing the special bank, which no creation counted, takes one more.
-  // Every counted block (the two tables, the chunk tables) is given back.
-  EXPECT_NE(report.find("mem_close_bank: banks -1, allocations 0"), std::string::npos) << report;
+  // Every counted block (the two tables, the chunk tables, the cut lists)
+  // is given back.
+  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
   // --stats shows the banks as they stood before the tear-down: six pools
   // and the page image.
   EXPECT_NE(r.err.find("banks in use: 7\n"), std::string::npos) << r.err;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,23 @@ const std::string sample_dir;
 std::string read_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tallies after the tear-down the report should show: those at its
+// start (the process's, which earlier tests in this process moved), all
+// the run's allocations given back, and the bank counter one lower for the
+// special bank, which no creation counted.
+std::string final_tallies(const std::string &report) {
+  const std::string key = "tallies at the start: banks ";
+  const std::size_t at = report.find(key);
+  if (at == std::string::npos)
+    return "(no start tallies)";
+  int banks = 0, allocations = 0;
+  if (std::sscanf(report.c_str() + at + key.size(), "%d, allocations %d", &banks, &allocations) !=
+      2)
+    return "(bad start tallies)";
+  return "mem_close_bank: banks " + std::to_string(banks - 1) + ", allocations " +
+         std::to_string(allocations) + "\n";
 }
 
 // The truth's touching pairs: the lines whose boundary column is given.
@@ -78,9 +96,7 @@ TEST(ToolSample, TouchingPairsSplitAndTheTextComesBack) {
             std::string::npos);
   EXPECT_NE(report.find("merge_subblocks\n1: one block, one sub-block of 6 lines, attribute 5 = 1"),
             std::string::npos);
-  // Every counted block given back; the bank counter one below its start
-  // for the special bank, which no creation counted.
-  EXPECT_NE(report.find("mem_close_bank: banks -1, allocations 0\n"), std::string::npos);
+  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
   EXPECT_NE(report.find("Tesseract: Tesseract (word 3)"), std::string::npos);
 }
 

@@ -135,7 +135,11 @@ template <class Node> Node *checked(Node *node, const char *kind) {
 }
 
 void set_up(page_run &run) {
-  run.report += "== set-up\n";
+  // The tallies are the process's, never reset: the run's own figures are
+  // the difference from these.
+  const memory_tallies start = tallies();
+  appendf(run.report, "== set-up\ntallies at the start: banks %d, allocations %d\n", start.banks,
+          start.allocations);
   const int banks = run.library([] { return mem_init_bank(); });
   const int code = run.library([] { return SetCodeParameter(0, 0); });
   appendf(run.report, "mem_init_bank: %d\nSetCodeParameter(text 0 BIG5, type 0 BIG5): %d\n", banks,
