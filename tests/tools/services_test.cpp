@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "ocrutil/frame.h"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 
@@ -69,6 +70,19 @@ TEST(ToolProfile, RawProfilesTheBufferAsTheBankDoes) {
   // Same cuts either way: the bank's rows are the buffer's.
   EXPECT_EQ(raw.out.substr(raw.out.find('\n')), bank.out.substr(bank.out.find('\n')));
   EXPECT_NE(raw.out.find("\nx 144\n"), std::string::npos) << raw.out;
+}
+
+// Threshold 1 closes exactly one run (the second reaches the box's end):
+// the library resizes both arrays to 0 bytes and leaves them null, keeping
+// the blocks the tool handed over, which the tool must still give back.
+TEST(ToolProfile, OneRunLeavesNoBlockBehind) {
+  int banks = 0, before = 0, after = 0;
+  get_unfreed_memory_buffer(&banks, &before);
+  const tool_result r = profile({"--box", pair_box, "--dir", "v", "--method", "1", "--param", "1"});
+  get_unfreed_memory_buffer(&banks, &after);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n0 cuts\n"), std::string::npos) << r.out;
+  EXPECT_EQ(after, before);
 }
 
 TEST(ToolProfile, DrawsTheBoxAndTheCuts) {

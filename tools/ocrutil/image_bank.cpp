@@ -33,6 +33,8 @@ IMAGE_INFO lay_over_bank(bitmap &image, const char *name) {
 cut_arrays::cut_arrays() {
   list.cut_pos = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
   list.cut_type = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
+  given_pos_ = list.cut_pos;
+  given_type_ = list.cut_type;
   if (!list.cut_pos || !list.cut_type) {
     OCR_free(list.cut_pos);
     OCR_free(list.cut_type);
@@ -41,8 +43,9 @@ cut_arrays::cut_arrays() {
 }
 
 cut_arrays::~cut_arrays() {
-  OCR_free(list.cut_pos);
-  OCR_free(list.cut_type);
+  // A null array was resized to 0 bytes, its block kept: free that one.
+  OCR_free(list.cut_pos ? list.cut_pos : given_pos_);
+  OCR_free(list.cut_type ? list.cut_type : given_type_);
 }
 
 } // namespace ocrutil::tool

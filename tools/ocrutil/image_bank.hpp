@@ -11,6 +11,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "bitmap.hpp"
@@ -25,11 +26,14 @@ void check_fits_a_bank(const bitmap &image, const std::string &path);
 // and the last byte of a row.  Throws tool_error when the library refuses.
 IMAGE_INFO lay_over_bank(bitmap &image, const char *name);
 
-// The two arrays of a CUT_LIST as the engine hands them over: blocks of
-// OCR_malloc (one entry each), which the profile resizes, given back with
-// OCR_free whatever happens.  Null arrays would do for the profile, but
-// a block that OCR_realloc makes from null is not counted while its
-// OCR_free is, and the tallies of a run would end below zero.
+// The two arrays of a CUT_LIST as the engine hands them over, for one
+// profile call: blocks of OCR_malloc (one entry each), which the profile
+// resizes, given back with OCR_free whatever happens.  Null arrays would do
+// for the profile, but a block that OCR_realloc makes from null is not
+// counted while its OCR_free is, and the tallies would end below zero.
+// When exactly one run closes the profile resizes both arrays to 0 bytes
+// and leaves them null without releasing the old blocks: those are then
+// still ours to free.
 class cut_arrays {
 public:
   cut_arrays();
@@ -37,6 +41,9 @@ public:
   cut_arrays(const cut_arrays &) = delete;
   cut_arrays &operator=(const cut_arrays &) = delete;
   CUT_LIST list{0, nullptr, nullptr};
+
+private:
+  std::int16_t *given_pos_ = nullptr, *given_type_ = nullptr;
 };
 
 } // namespace ocrutil::tool
