@@ -6,7 +6,7 @@
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
 #                where clang with libFuzzer is installed)
 #   make bench   build and run the benchmarks (build-bench/)
-#   make demo    the command-line demo, once it exists
+#   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
 #   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
 #                clang with libFuzzer, ASan and UBSan)
 #   make format  clang-format every source file
@@ -30,7 +30,7 @@ define leg
 	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
 endef
 
-.PHONY: test check check-native check-asan check-valgrind check-i686 check-windows check-fuzz fuzz-bounded bench fuzz demo format clean deps deps-native deps-fuzz
+.PHONY: test check check-native check-asan check-valgrind check-i686 check-windows check-fuzz fuzz-bounded bench fuzz demo format clean deps deps-native deps-fuzz deps-demo
 
 deps-native:
 	@bash scripts/deps.sh native
@@ -115,10 +115,17 @@ check-fuzz:
 fuzz-bounded:
 	$(call fuzz_run,$(FUZZ_CHECK_SECONDS))
 
-demo: deps-native
-	@if [ -f tools/CMakeLists.txt ] && grep -q ocrutil_demo tools/CMakeLists.txt; then \
-	  $(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") && $(CMAKE) --build build -j $(JOBS) --target ocrutil_demo && build/bin/ocrutil_demo; \
-	else echo "make demo: the command-line demo is not built yet"; exit 1; fi
+# The README's first command: installs Leptonica, FreeType, a CJK font and
+# Tesseract (scripts/deps.sh demo), builds everything, renders the sample
+# page and runs `ocrutil page` on it; build/demo/ receives page.png and
+# report.txt.
+demo: deps-demo
+	$(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build build -j $(JOBS) --target ocrutil_demo
+	@cat build/demo/report.txt
+
+deps-demo:
+	@bash scripts/deps.sh demo
 
 format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i

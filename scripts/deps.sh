@@ -7,6 +7,10 @@
 #   scripts/deps.sh native     only the native build and its tests
 #   scripts/deps.sh tables     also the table generator's inputs (OpenCC)
 #   scripts/deps.sh fuzz       also clang with libFuzzer (`make fuzz`)
+#   scripts/deps.sh demo       also what `make demo` needs: Leptonica for the
+#                              tool's image work, FreeType and a CJK font for
+#                              the sample page, Tesseract with its Traditional
+#                              Chinese data as a real recogniser
 #
 # Packages already present are skipped, so the script is cheap to run again.
 # Installing needs root; without it the script names what is missing and fails.
@@ -20,6 +24,9 @@ i686=(g++-multilib)
 windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
 tables=(opencc libopencc-data python3)
 fuzz=(clang libclang-rt-dev)
+demo=(libleptonica-dev libfreetype-dev libtesseract-dev tesseract-ocr-chi-tra)
+# One CJK font with BIG5 coverage: AR PL UMing, else Noto CJK.
+demo_fonts=(fonts-arphic-uming fonts-noto-cjk)
 
 pkgs=("${native[@]}")
 case "$want" in
@@ -27,18 +34,32 @@ case "$want" in
   all) pkgs+=("${i686[@]}" "${windows[@]}" "${fuzz[@]}") ;;
   tables) pkgs+=("${tables[@]}") ;;
   fuzz) pkgs+=("${fuzz[@]}") ;;
-  *) echo "deps.sh: unknown set '$want' (native, all, tables, fuzz)" >&2; exit 2 ;;
+  demo) pkgs+=("${demo[@]}") ;;
+  *) echo "deps.sh: unknown set '$want' (native, all, tables, fuzz, demo)" >&2; exit 2 ;;
 esac
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
 
 need_i386=0
 for p in "${pkgs[@]}"; do [[ "$p" == *:i386 ]] && need_i386=1; done
 
 missing=()
 for p in "${pkgs[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
+if [ "$want" = demo ]; then
+  have_font=0
+  for f in "${demo_fonts[@]}"; do installed "$f" && have_font=1; done
+  if [ "$have_font" -eq 0 ]; then
+    # The first font the package lists know; the second when the first is
+    # not offered.
+    font="${demo_fonts[0]}"
+    if command -v apt-cache >/dev/null && ! apt-cache show "$font" >/dev/null 2>&1; then
+      font="${demo_fonts[1]}"
+    fi
+    missing+=("$font")
+  fi
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -1,0 +1,104 @@
+// sample_test.cpp - `ocrutil page` on the demo's sample, rendered at build
+// time by render_page (native builds with FreeType and a CJK font; skipped
+// elsewhere).  Checked by invariants, not pixels: every touching pair of
+// the truth split within 3 pixels of the column between its inks, the
+// characters read back equal to the truth, the tree back in the pools and
+// the tallies where the library's rules put them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "support/scratch_dir.hpp"
+#include "tool_run.hpp"
+
+namespace ocrutil::test {
+namespace {
+
+#ifdef OCRUTIL_SAMPLE_DIR
+const std::string sample_dir = OCRUTIL_SAMPLE_DIR;
+#else
+const std::string sample_dir;
+#endif
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tallies after the tear-down the report should show: those at its
+// start (the process's, which earlier tests in this process moved), all
+// the run's allocations given back, and the bank counter one lower for the
+// special bank, which no creation counted.
+std::string final_tallies(const std::string &report) {
+  const std::string key = "tallies at the start: banks ";
+  const std::size_t at = report.find(key);
+  if (at == std::string::npos)
+    return "(no start tallies)";
+  int banks = 0, allocations = 0;
+  if (std::sscanf(report.c_str() + at + key.size(), "%d, allocations %d", &banks, &allocations) !=
+      2)
+    return "(bad start tallies)";
+  return "mem_close_bank: banks " + std::to_string(banks - 1) + ", allocations " +
+         std::to_string(allocations) + "\n";
+}
+
+// The truth's touching pairs: the lines whose boundary column is given.
+int truth_pairs(const std::string &truth) {
+  std::istringstream in(truth);
+  int pairs = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind, boundary;
+    for (int i = 0; i < 8 && fields >> boundary; ++i)
+      if (i == 0)
+        kind = boundary;
+    if (kind == "char" && boundary != "-")
+      ++pairs;
+  }
+  return pairs;
+}
+
+TEST(ToolSample, TouchingPairsSplitAndTheTextComesBack) {
+  if (sample_dir.empty())
+    GTEST_SKIP() << "the sample is rendered on native builds with FreeType and a CJK font";
+  scratch_dir dir("tool-sample");
+  const tool_result r = run_tool({"page", sample_dir + "page.pbm", "--truth",
+                                  sample_dir + "page.truth", "--out", dir.prefix() + "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string report = read_text(dir.file("out/report.txt"));
+  const int pairs = truth_pairs(read_text(sample_dir + "page.truth"));
+  ASSERT_GE(pairs, 3);
+
+  // Each pair's line: its cut and how far off it lies.
+  const std::regex pair_line(R"(boundary at x (\d+), cut at x (\d+) \((\d+) px off\))");
+  int checked = 0;
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), pair_line);
+       it != std::sregex_iterator(); ++it, ++checked) {
+    const int boundary = std::stoi((*it)[1]), cut = std::stoi((*it)[2]);
+    EXPECT_LE(std::abs(cut - boundary), 3) << it->str();
+  }
+  EXPECT_EQ(checked, pairs) << report;
+  EXPECT_EQ(report.find("not split"), std::string::npos);
+  EXPECT_NE(report.find("touching pairs split within 3 px of their boundary: " +
+                        std::to_string(pairs) + " of " + std::to_string(pairs)),
+            std::string::npos);
+  EXPECT_NE(report.find("-- equal to the ground truth, blanks aside: yes"), std::string::npos)
+      << report;
+  // The touching pairs were the only boxes too wide, and every one was cut.
+  EXPECT_NE(report.find(std::to_string(pairs) + " boxes too wide, " + std::to_string(pairs) +
+                        " cuts made, 0 kept whole"),
+            std::string::npos);
+  EXPECT_NE(report.find("merge_subblocks\n1: one block, one sub-block of 6 lines, attribute 5 = 1"),
+            std::string::npos);
+  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
+  EXPECT_NE(report.find("Tesseract: Tesseract (word 3)"), std::string::npos);
+}
+
+} // namespace
+} // namespace ocrutil::test

@@ -1,0 +1,191 @@
+// tool.cpp - the driver: the tool's help, dispatch to a subcommand, the
+// one-line refusal, --stats, and the library's set-up and tear-down.
+//
+//   run_tool, default_table_dir, library_state, session::before_teardown,
+//   session::input
+//
+// Every run clears the bank table first (mem_init_bank) and closes what the
+// subcommand opened last, whether it succeeded or was refused: a pool or a
+// loaded table left open would carry into the next run of the same process
+// (the tests run many) and --stats would report it as a leak.
+
+#include <exception>
+#include <new>
+
+#include "bitmap.hpp"
+#include "error.hpp"
+#include "ocrutil/codes.h"
+#include "ocrutil/frame.h"
+#include "ocrutil/page.h"
+#include "ocrutil/results.h"
+#include "output.hpp"
+#include "stats.hpp"
+#include "tool.hpp"
+
+#ifndef OCRUTIL_TOOL_TABLE_DIR
+#define OCRUTIL_TOOL_TABLE_DIR "data/"
+#endif
+
+namespace ocrutil::tool {
+namespace {
+
+void print_tool_help(std::string &out) {
+  out += "usage: ocrutil <subcommand> [options] [arguments]\n"
+         "\n"
+         "Drives the ocrutil library from the shell: one service at a time, or a\n"
+         "whole page.\n"
+         "\n"
+         "subcommands:\n";
+  for (const command &c : commands())
+    appendf(out, "  %-10.*s %.*s\n", static_cast<int>(c.spec->name.size()), c.spec->name.data(),
+            static_cast<int>(c.spec->summary.size()), c.spec->summary.data());
+  out += "\n"
+         "Every subcommand takes --help and --stats (at exit, the banks in use and the\n"
+         "memory tallies on standard error).  Exit status: 0 on success, 1 on bad input\n"
+         "with a one-line message on standard error.\n";
+  appendf(out, "Images: %s.\n",
+          reads_all_formats() ? "PNG, TIFF, PBM and the other formats of Leptonica; pictures "
+                                "are written as PNG or PPM"
+                              : "PBM (P1, P4) by the tool's own reader; pictures are written "
+                                "as PPM");
+}
+
+const command *find_command(const std::string &name) {
+  for (const command &c : commands())
+    if (c.spec->name == name)
+      return &c;
+  return nullptr;
+}
+
+// Runs the subcommand; refusals become the one-line message.
+int run_command(const command &cmd, const std::vector<std::string> &rest, tool_io &io) {
+  const std::string prefix = "ocrutil " + std::string(cmd.spec->name) + ": ";
+  arguments args;
+  try {
+    args = parse_arguments(*cmd.spec, rest);
+  } catch (const tool_error &e) {
+    io.err += prefix + e.what() + "\n";
+    return exit_bad_input;
+  }
+  if (args.help) {
+    print_help(*cmd.spec, io.out);
+    return exit_success;
+  }
+
+  int status = exit_success;
+  std::string out;
+  std::optional<std::vector<BANK_INFO>> banks_at_end;
+  {
+    library_state library;
+    tool_io scratch{std::string(), std::string(), io.read_stdin};
+    session s{*cmd.spec, args, scratch, library, std::nullopt};
+    try {
+      cmd.run(s);
+    } catch (const tool_error &e) {
+      scratch.err += prefix + e.what() + "\n";
+      status = exit_bad_input;
+    } catch (const std::bad_alloc &) {
+      scratch.err += prefix + "out of memory\n";
+      status = exit_bad_input;
+    } catch (const std::exception &e) {
+      scratch.err += prefix + e.what() + "\n";
+      status = exit_bad_input;
+    }
+    if (!s.banks_at_end)
+      s.before_teardown();
+    banks_at_end = std::move(s.banks_at_end);
+    library.close_all();
+    if (status == exit_success)
+      io.out += scratch.out;
+    io.err += scratch.err;
+  }
+  if (args.stats && banks_at_end) {
+    io.err += "--- ocrutil " + std::string(cmd.spec->name) + " --stats ---\n";
+    print_banks(io.err, *banks_at_end);
+    print_tallies(io.err, tallies());
+  }
+  return status;
+}
+
+} // namespace
+
+std::string default_table_dir() { return OCRUTIL_TOOL_TABLE_DIR; }
+
+library_state::library_state() {
+  GetCodeParameter(&text_code_, &code_type_);
+  mem_init_bank();
+}
+
+library_state::~library_state() { close_all(); }
+
+void library_state::open_converter(const std::string &dir) {
+  std::string path = dir.empty() ? std::string("./") : dir;
+  if (path.back() != '/' && path.back() != '\\')
+    path += '/';
+  ++converter_opens_;
+  if (init_code_converter(path.c_str()) != 1)
+    throw tool_error("cannot load the conversion tables big5gb.tbx and gbbig5.tbx from " +
+                     in_quotes(dir));
+}
+
+void library_state::close_all() {
+  if (closed_)
+    return;
+  closed_ = true;
+  // Pools before banks: a pool releases its banks by handle.
+  close_block();
+  close_subblock();
+  close_line();
+  close_word();
+  close_char();
+  close_cpnt();
+  close_record();
+  close_rtf_record();
+  close_sblk_record();
+  for (; converter_opens_ > 0; --converter_opens_)
+    close_code_converter();
+  if (filter_loaded_)
+    OCR_TermClassIIFilter();
+  mem_close_bank();
+  SetCodeParameter(text_code_, code_type_);
+}
+
+void session::before_teardown() {
+  if (args.stats)
+    banks_at_end = banks_in_use();
+  else
+    banks_at_end.emplace();
+}
+
+std::string session::input() {
+  if (const auto path = args.value("in"); path && *path != "-")
+    return read_file(*path);
+  if (!io.read_stdin)
+    return std::string();
+  return io.read_stdin();
+}
+
+int run_tool(const std::vector<std::string> &args, tool_io &io) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.size() >= 2 && args[0] == "help") {
+      if (const command *c = find_command(args[1])) {
+        print_help(*c->spec, io.out);
+        return exit_success;
+      }
+    }
+    print_tool_help(io.out);
+    if (args.empty()) {
+      io.err += "ocrutil: no subcommand given\n";
+      return exit_bad_input;
+    }
+    return exit_success;
+  }
+  const command *cmd = find_command(args[0]);
+  if (!cmd) {
+    io.err += "ocrutil: unknown subcommand " + in_quotes(args[0]) + " (see 'ocrutil --help')\n";
+    return exit_bad_input;
+  }
+  return run_command(*cmd, std::vector<std::string>(args.begin() + 1, args.end()), io);
+}
+
+} // namespace ocrutil::tool
