@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "ocrutil/frame.h"
+#include "platform/os.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 
@@ -73,16 +74,19 @@ TEST(ToolProfile, RawProfilesTheBufferAsTheBankDoes) {
 }
 
 // Threshold 1 closes exactly one run (the second reaches the box's end):
-// the library resizes both arrays to 0 bytes and leaves them null, keeping
-// the blocks the tool handed over, which the tool must still give back.
+// the library resizes both arrays to 0 bytes, leaves them null and releases
+// the blocks the tool handed over; the allocation counter still counts
+// those two, as a resize never touches it.
 TEST(ToolProfile, OneRunLeavesNoBlockBehind) {
   int banks = 0, before = 0, after = 0;
   get_unfreed_memory_buffer(&banks, &before);
+  const long live = os::testing::live_blocks();
   const tool_result r = profile({"--box", pair_box, "--dir", "v", "--method", "1", "--param", "1"});
   get_unfreed_memory_buffer(&banks, &after);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\n0 cuts\n"), std::string::npos) << r.out;
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, before + 2);
+  EXPECT_EQ(os::testing::live_blocks(), live);
 }
 
 TEST(ToolProfile, DrawsTheBoxAndTheCuts) {

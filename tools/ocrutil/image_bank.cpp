@@ -30,11 +30,13 @@ IMAGE_INFO lay_over_bank(bitmap &image, const char *name) {
   return info;
 }
 
+int cut_arrays::dropped_ = 0;
+
+int cut_arrays::dropped_pairs() noexcept { return dropped_; }
+
 cut_arrays::cut_arrays() {
   list.cut_pos = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
   list.cut_type = static_cast<std::int16_t *>(OCR_malloc(sizeof(std::int16_t)));
-  given_pos_ = list.cut_pos;
-  given_type_ = list.cut_type;
   if (!list.cut_pos || !list.cut_type) {
     OCR_free(list.cut_pos);
     OCR_free(list.cut_type);
@@ -43,9 +45,10 @@ cut_arrays::cut_arrays() {
 }
 
 cut_arrays::~cut_arrays() {
-  // A null array was resized to 0 bytes, its block kept: free that one.
-  OCR_free(list.cut_pos ? list.cut_pos : given_pos_);
-  OCR_free(list.cut_type ? list.cut_type : given_type_);
+  if (list.cut_pos == nullptr && list.cut_type == nullptr)
+    ++dropped_;
+  OCR_free(list.cut_pos);
+  OCR_free(list.cut_type);
 }
 
 } // namespace ocrutil::tool

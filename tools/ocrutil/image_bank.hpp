@@ -31,9 +31,10 @@ IMAGE_INFO lay_over_bank(bitmap &image, const char *name);
 // resizes, given back with OCR_free whatever happens.  Null arrays would do
 // for the profile, but a block that OCR_realloc makes from null is not
 // counted while its OCR_free is, and the tallies would end below zero.
-// When exactly one run closes the profile resizes both arrays to 0 bytes
-// and leaves them null without releasing the old blocks: those are then
-// still ours to free.
+// When exactly one run closes the profile resizes both arrays to 0 bytes:
+// they come back null, the library has released the old blocks, and the
+// allocation counter still counts them (a resize never touches it), so
+// each such pair leaves the tallies 2 higher; dropped_pairs() counts them.
 class cut_arrays {
 public:
   cut_arrays();
@@ -42,8 +43,11 @@ public:
   cut_arrays &operator=(const cut_arrays &) = delete;
   CUT_LIST list{0, nullptr, nullptr};
 
+  // Pairs of arrays resized to nothing since the process started.
+  static int dropped_pairs() noexcept;
+
 private:
-  std::int16_t *given_pos_ = nullptr, *given_type_ = nullptr;
+  static int dropped_;
 };
 
 } // namespace ocrutil::tool

@@ -88,6 +88,7 @@ struct page_run {
   session &s;
   std::string report;
   seconds library_time{}, image_time{}, recogniser_time{};
+  int dropped_at_start = 0; // cut_arrays::dropped_pairs() at the set-up
 
   bitmap image;
   page_layout layout;
@@ -138,6 +139,7 @@ void set_up(page_run &run) {
   // The tallies are the process's, never reset: the run's own figures are
   // the difference from these.
   const memory_tallies start = tallies();
+  run.dropped_at_start = cut_arrays::dropped_pairs();
   appendf(run.report, "== set-up\ntallies at the start: banks %d, allocations %d\n", start.banks,
           start.allocations);
   const int banks = run.library([] { return mem_init_bank(); });
@@ -658,6 +660,10 @@ void release(page_run &run) {
   memory_tallies before_close = tallies();
   run.library([&] { run.s.library.close_all(); });
   const memory_tallies after = tallies();
+  appendf(run.report,
+          "cut lists resized to nothing: %d pairs (released by the profile, still counted: "
+          "2 each)\n",
+          cut_arrays::dropped_pairs() - run.dropped_at_start);
   appendf(run.report,
           "block_free: the whole tree back to the pools (%d nodes)\n"
           "before the closes: banks %d, allocations %d\n"
