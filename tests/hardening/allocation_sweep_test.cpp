@@ -482,12 +482,8 @@ TEST_F(AllocationSweep, GrowingACountedBlock) {
 // A page of 4 bytes by 4 rows with ink in columns 2-5, 10-13 and 20-23 of
 // every row: three runs of columns, two cuts (6 and 14) between them.
 const std::vector<unsigned char> &three_runs() {
-  static const std::vector<unsigned char> page = [] {
-    std::vector<unsigned char> rows;
-    for (int y = 0; y < 4; ++y)
-      rows.insert(rows.end(), {0x3C, 0x3C, 0x0F, 0x00});
-    return rows;
-  }();
+  static const std::vector<unsigned char> page{0x3C, 0x3C, 0x0F, 0x00, 0x3C, 0x3C, 0x0F, 0x00,
+                                               0x3C, 0x3C, 0x0F, 0x00, 0x3C, 0x3C, 0x0F, 0x00};
   return page;
 }
 

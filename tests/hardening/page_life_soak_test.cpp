@@ -236,8 +236,9 @@ void expect_word_rectangles(BLOCK_NODE *b) {
 std::vector<unsigned char> bytes_of_lines(const SUBBLOCK_NODE *sb) {
   std::vector<unsigned char> out;
   const auto add = [&out](const void *node, std::size_t size) {
-    const auto *bytes = static_cast<const unsigned char *>(node);
-    out.insert(out.end(), bytes, bytes + size);
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, node, size);
   };
   add(sb, sizeof *sb);
   for (const LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
