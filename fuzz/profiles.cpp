@@ -8,9 +8,10 @@
 // bitmap, repeated as far as needed.  The bitmap is laid over one special
 // bank for binimg_profile, as the engine's page image is.
 //
-// Promised: positions strictly ascending and inside the box (cuts of the
-// projection lie strictly between its first and last position, as does the
-// one cut of method 3); kinds 16, 24 or 32 for method 2, 24 or 32 for
+// Promised: the projection's cuts as the steps give them, computed here
+// pixel by pixel; positions strictly ascending and inside the box (cuts of
+// the projection lie strictly between its first and last position, as
+// does the one cut of method 3); kinds 16, 24 or 32 for method 2, 24 or 32 for
 // method 3, where 32 means a column without ink; method 2 leaves both
 // arrays with room for its cuts; other methods no cut; method 1 of
 // binimg_profile the cuts img_profile finds on the same rectangle; a
@@ -52,6 +53,68 @@ struct page {
     return (byte >> (7 - x % 8)) & 1U;
   }
 };
+
+// The projection's cuts, step by step on single pixels: counts per
+// position, the reference level (the first level from half the largest
+// count up at or below which 95 per cent of the counted pixels lie, the
+// share in single precision), the counts in per cent of it, the closed
+// runs at or above the threshold and the first lowest value between each
+// two.  No pixel counted: no cut.
+std::vector<int> projection_cuts(const page &image, const BOX &box, bool by_columns, int threshold,
+                                 bool invert) {
+  const int start = by_columns ? box.x0 : box.y0;
+  const int end = by_columns ? box.x1 : box.y1;
+  std::vector<std::int64_t> profile(static_cast<std::size_t>(end + 1));
+  for (int y = box.y0; y <= box.y1; ++y)
+    for (int x = box.x0; x <= box.x1; ++x)
+      if (image.ink(x, y) != invert)
+        ++profile[static_cast<std::size_t>(by_columns ? x : y)];
+  const auto at = [&profile](int j) -> std::int64_t & {
+    return profile[static_cast<std::size_t>(j)];
+  };
+  std::int64_t maxv = 0, total = 0;
+  for (int j = start; j <= end; ++j) {
+    maxv = std::max(maxv, at(j));
+    total += at(j);
+  }
+  if (total == 0)
+    return {};
+  std::int64_t level = maxv / 2;
+  for (;;) {
+    level = (level + maxv + 1) / 2;
+    std::int64_t sum = 0;
+    for (int j = start; j <= end; ++j)
+      sum += at(j) <= level ? at(j) : 0;
+    volatile float hundredfold = static_cast<float>(sum * 100);
+    volatile float whole = static_cast<float>(total);
+    volatile float share = hundredfold / whole;
+    if (share >= 95.0f)
+      break;
+  }
+  for (int j = start; j <= end; ++j)
+    at(j) = at(j) * 100 / level;
+  std::vector<int> starts, ends;
+  bool open = false;
+  for (int j = start; j <= end; ++j) {
+    if (at(j) >= threshold) {
+      if (!open)
+        starts.push_back(j);
+      open = true;
+    } else if (open) {
+      ends.push_back(j);
+      open = false;
+    }
+  }
+  std::vector<int> cuts;
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+    int bottom = ends[i];
+    for (int j = ends[i] + 1; j <= starts[i + 1]; ++j)
+      if (at(j) < at(bottom))
+        bottom = j;
+    cuts.push_back(bottom);
+  }
+  return cuts;
+}
 
 // Arrays handed in: null, or small blocks of the caller's.
 struct handed_arrays {
@@ -135,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(img_profile(image.bits.data(), image.bytes_per_row, box, direction, &result, param,
                         invert) == 1);
     projected = positions(result, lo + 1, hi - 1);
+    require(projected == projection_cuts(image, box, by_columns, param, invert));
     const int released = release(result, handed);
     require(allocation_count() == before + handed_blocks(allocated) - released);
   }
