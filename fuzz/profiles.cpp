@@ -5,8 +5,9 @@
 // the box (x0, x1 - x0, y0, y1 - y0, each reduced into the bitmap), byte 9
 // flags (invert; arrays handed in already allocated; a byte limit one
 // short of the box, which binimg_profile must refuse); the rest is the
-// bitmap, repeated as far as needed.  The bitmap is laid over one special
-// bank for binimg_profile, as the engine's page image is.
+// bitmap, repeated as far as needed.  The bitmap is laid over a special
+// bank for binimg_profile, as the engine's page image is, and the bank is
+// freed with the input.
 //
 // Promised: the projection's cuts as the steps give them, computed here
 // pixel by pixel; positions strictly ascending and inside the box (cuts of
@@ -261,5 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   const int released = release(result, handed);
   require(allocation_count() == counted + handed_blocks(allocated) - released);
+  // The bank goes with the input's bitmap (and its chunk table with it).
+  require(mem_free_bank(handle) == 1);
   return 0;
 }
