@@ -22,8 +22,10 @@
 #include "frame/memory_seam.hpp"
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
+#include "ocrutil/layout.h"
 #include "ocrutil/page.h"
 #include "ocrutil/platform.h"
+#include "ocrutil/profiles.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
 #include "support/bytes.hpp"
@@ -474,6 +476,321 @@ TEST_F(AllocationSweep, GrowingACountedBlock) {
       OCR_free(grown);
     }
     EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 1 ? 1 : 0));
+  });
+}
+
+// A page of 4 bytes by 4 rows with ink in columns 2-5, 10-13 and 20-23 of
+// every row: three runs of columns, two cuts (6 and 14) between them.
+const std::vector<unsigned char> &three_runs() {
+  static const std::vector<unsigned char> page{0x3C, 0x3C, 0x0F, 0x00, 0x3C, 0x3C, 0x0F, 0x00,
+                                               0x3C, 0x3C, 0x0F, 0x00, 0x3C, 0x3C, 0x0F, 0x00};
+  return page;
+}
+
+TEST_F(AllocationSweep, ProjectionProfileArrays) {
+  // The profile (33 entries), the run starts and ends (16 each), then the
+  // two caller's arrays grown from 6 to 8 bytes for the two cuts.
+  const std::vector<std::string> failures{"OCR_malloc Fail (size=132)", "OCR_malloc Fail (size=64)",
+                                          "OCR_malloc Fail (size=64)", "OCR_realloc Fail (size=8)",
+                                          "OCR_realloc Fail (size=8)"};
+  const BOX box{0, 0, 31, 3};
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    auto *pos = static_cast<std::int16_t *>(OCR_malloc(6));
+    auto *type = static_cast<std::int16_t *>(OCR_malloc(6));
+    ASSERT_TRUE(pos != nullptr && type != nullptr);
+    pos[0] = 77;
+    CUT_LIST result{-5, pos, type};
+    run.arm();
+    const int made = img_profile(three_runs().data(), 4, box, 118, &result, 50, 0);
+    run.disarm();
+    if (run.k == 0) {
+      EXPECT_EQ(made, 1);
+      ASSERT_EQ(result.cut_count, 2);
+      EXPECT_EQ(result.cut_pos[0], 6);
+      EXPECT_EQ(result.cut_pos[1], 14);
+      EXPECT_TRUE(capture.messages.empty());
+    } else {
+      ASSERT_LE(static_cast<std::size_t>(run.k), failures.size());
+      EXPECT_EQ(made, 0);
+      EXPECT_EQ(capture.texts(),
+                std::vector<std::string>{failures[static_cast<std::size_t>(run.k - 1)]});
+      if (run.k <= 3) {
+        // A working array: the result is untouched.
+        EXPECT_EQ(result.cut_count, -5);
+        EXPECT_EQ(result.cut_pos, pos);
+        EXPECT_EQ(result.cut_type, type);
+        EXPECT_EQ(pos[0], 77);
+      } else {
+        // A resize: no cut, both arrays still blocks of the caller's.
+        EXPECT_EQ(result.cut_count, 0);
+        EXPECT_EQ(result.cut_type, type) << "the failed resize moved cut_type";
+        if (run.k == 4) {
+          EXPECT_EQ(result.cut_pos, pos);
+        }
+      }
+    }
+    ASSERT_NE(result.cut_pos, nullptr);
+    ASSERT_NE(result.cut_type, nullptr);
+    OCR_free(result.cut_pos);
+    OCR_free(result.cut_type);
+    // A failed OCR_malloc stays on the tally; a failed resize does not.
+    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k >= 1 && run.k <= 3 ? 1 : 0));
+  });
+}
+
+TEST_F(AllocationSweep, CutFinderArrays) {
+  // Method 2 over the same page in a special bank: the scratch copy (16
+  // bytes), the four profiles of 63 entries (ink, continuity, cost:
+  // 4 bytes an entry; margin: 2), then both result arrays, null on entry,
+  // made with 126 bytes.
+  std::vector<unsigned char> pixels = three_runs();
+  int handle = 0;
+  ASSERT_EQ(TransferImageBufferToBank(pixels.data(), "sweep cuts", 4, 4, &handle), 1);
+  const IMAGE_INFO image{handle, 3};
+  const BOX box{0, 0, 31, 3};
+  const std::vector<std::string> failures{
+      "OCR_malloc Fail (size=16)",  "OCR_malloc Fail (size=252)", "OCR_malloc Fail (size=252)",
+      "OCR_malloc Fail (size=252)", "OCR_malloc Fail (size=126)", "OCR_realloc Fail (size=126)",
+      "OCR_realloc Fail (size=126)"};
+  std::vector<std::int16_t> found;
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    CUT_LIST result{-5, nullptr, nullptr};
+    run.arm();
+    const int made = binimg_profile(&image, box, 118, 2, &result, 0);
+    run.disarm();
+    int released = 0;
+    if (run.k == 0) {
+      EXPECT_EQ(made, 1);
+      ASSERT_GT(result.cut_count, 0);
+      const std::vector<std::int16_t> cuts(result.cut_pos, result.cut_pos + result.cut_count);
+      if (found.empty())
+        found = cuts;
+      EXPECT_EQ(cuts, found) << "the repeat found other cuts";
+      EXPECT_TRUE(capture.messages.empty());
+    } else {
+      ASSERT_LE(static_cast<std::size_t>(run.k), failures.size());
+      EXPECT_EQ(capture.texts(),
+                std::vector<std::string>{failures[static_cast<std::size_t>(run.k - 1)]});
+      if (run.k == 1) {
+        EXPECT_EQ(made, 0); // no scratch copy: the result is untouched
+        EXPECT_EQ(result.cut_count, -5);
+      } else {
+        EXPECT_EQ(made, 1); // a failure inside the method: no cut
+        EXPECT_EQ(result.cut_count, 0);
+      }
+      // Only the second resize's failure leaves a block made (cut_pos).
+      EXPECT_EQ(result.cut_pos != nullptr, run.k == 7);
+      EXPECT_EQ(result.cut_type, nullptr);
+    }
+    for (std::int16_t *array : {result.cut_pos, result.cut_type})
+      if (array != nullptr) {
+        OCR_free(array);
+        ++released;
+      }
+    // Failed mallocs stay on the tally; arrays made by OCR_realloc were
+    // never counted, so each released one takes 1 off.
+    const int failed_mallocs = run.k >= 1 && run.k <= 5 ? 1 : 0;
+    EXPECT_EQ(read_tallies().allocations, before.allocations + failed_mallocs - released);
+  });
+  EXPECT_EQ(mem_free_bank(handle), 1);
+}
+
+TEST_F(AllocationSweep, BoundaryProjection) {
+  // Row 3 of a page of 4 bytes by 8 rows has ink in columns 4-18.  One
+  // component over columns 2-20, rows 0-7, is cut at column 10; each piece
+  // shrinks to its ink with a projection of its 2 bytes of columns.  A
+  // piece whose projection cannot be had keeps its columns (its rows are
+  // already found).
+  std::vector<unsigned char> pixels(32);
+  pixels[12] = 0x0F;
+  pixels[13] = 0xFF;
+  pixels[14] = 0xE0;
+  int handle = 0;
+  ASSERT_EQ(TransferImageBufferToBank(pixels.data(), "sweep boundary", 4, 8, &handle), 1);
+  const IMAGE_INFO image{handle, 3};
+  open_every_pool();
+  sweep_both([&](sweep_run &run) {
+    const tallies before = read_tallies();
+    CHAR_NODE *first = char_alloc();
+    CHAR_NODE *second = char_alloc();
+    CPNT_NODE *c = cpnt_alloc();
+    ASSERT_TRUE(first != OCR_ALLOC_FAILED && second != OCR_ALLOC_FAILED && c != OCR_ALLOC_FAILED);
+    c->image_rect = c->layout_rect = SPAN_RECT{2, 20, 0, 7};
+    first->cpnt_list = c;
+    run.arm();
+    const int moved = UpdateBoundaryBetweenCharacters(&image, first, second, 10, 104);
+    run.disarm();
+    EXPECT_EQ(moved, 1);
+    ASSERT_NE(first->cpnt_list, nullptr);
+    ASSERT_NE(second->cpnt_list, nullptr);
+    const SPAN_RECT left = first->cpnt_list->image_rect;
+    const SPAN_RECT right = second->cpnt_list->image_rect;
+    const SPAN_RECT left_expected = run.k == 1 ? SPAN_RECT{2, 10, 3, 3} : SPAN_RECT{4, 10, 3, 3};
+    const SPAN_RECT right_expected = run.k == 2 ? SPAN_RECT{10, 20, 3, 3} : SPAN_RECT{10, 18, 3, 3};
+    for (const auto &[got, expected] : {std::pair{left, left_expected}, {right, right_expected}}) {
+      EXPECT_EQ(got.x0, expected.x0);
+      EXPECT_EQ(got.x1, expected.x1);
+      EXPECT_EQ(got.y0, expected.y0);
+      EXPECT_EQ(got.y1, expected.y1);
+    }
+    // The characters' boxes follow their pieces.
+    EXPECT_EQ(first->image_box.x0, left_expected.x0);
+    EXPECT_EQ(second->image_box.x1, right_expected.x1);
+    EXPECT_EQ(capture.texts(), run.k == 0 ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"OCR_malloc Fail (size=2)"});
+    EXPECT_EQ(char_free(first), 1);
+    EXPECT_EQ(char_free(second), 1);
+    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 0 ? 0 : 1));
+  });
+  EXPECT_EQ(mem_free_bank(handle), 1);
+}
+
+// Takes every free record of one pool, so that its next take opens a bank.
+std::vector<void *> drain(const kind_case &k) {
+  std::vector<void *> held;
+  for (int n = pool_testing::free_records(k.kind); n > 0; --n)
+    held.push_back(k.take());
+  return held;
+}
+
+TEST_F(AllocationSweep, MergeTakingItsSubBlock) {
+  // The merge takes its new sub-block first, from a drained pool that must
+  // open a bank; when that fails the page stays exactly as it was.
+  const kind_case &subblocks = kind_of(node_kind::subblock);
+  const int chunks = chunks_of(subblocks.record_size, subblocks.per_bank);
+  sweep_both([&](sweep_run &run) {
+    const tallies at_start = read_tallies();
+    tree_builder builder;
+    BLOCK_NODE *page = builder.block();
+    page->next = builder.block();
+    page->next->next = nullptr;
+    BLOCK_NODE *reference[2] = {duplicate_block(page), duplicate_block(page->next)};
+    ASSERT_TRUE(reference[0] != nullptr && reference[1] != nullptr);
+    const std::vector<void *> held = drain(subblocks);
+    const tallies before = read_tallies();
+    capture.clear();
+    BLOCK_NODE *list = page;
+    run.arm();
+    const int merged = merge_subblocks(&list);
+    run.disarm();
+    if (run.k == 0) {
+      EXPECT_EQ(merged, 1);
+      ASSERT_NE(list, nullptr);
+      EXPECT_NE(list->subblock_list, nullptr);
+      EXPECT_EQ(list->next, nullptr);
+      EXPECT_TRUE(capture.messages.empty());
+      EXPECT_EQ(block_free(list), 1);
+    } else {
+      const std::vector<role> roles = bank_roles(run.seam, chunks);
+      ASSERT_LE(static_cast<std::size_t>(run.k), roles.size());
+      const bank_failure expected =
+          bank_failure_of(roles[static_cast<std::size_t>(run.k - 1)], chunks);
+      EXPECT_EQ(merged, -1);
+      EXPECT_EQ(list, page);
+      expect_same_block(page, reference[0]);
+      expect_same_block(page->next, reference[1]);
+      EXPECT_EQ(capture.texts(), expected.messages);
+      EXPECT_EQ(capture.traces, (trace_lines{subblocks.open_line, subblocks.empty_line,
+                                             subblocks.alloc_line, "subblock_alloc() error\n"}));
+      EXPECT_EQ(read_tallies().banks, before.banks + 1);
+      EXPECT_EQ(block_free(page->next), 1);
+      EXPECT_EQ(block_free(page), 1);
+    }
+    for (void *record : held)
+      subblocks.give(record);
+    EXPECT_EQ(block_free(reference[0]), 1);
+    EXPECT_EQ(block_free(reference[1]), 1);
+    for (const kind_case &k : all_kinds())
+      k.close();
+    const int left =
+        run.k == 0 ? 0
+                   : bank_failure_of(
+                         bank_roles(run.seam, chunks)[static_cast<std::size_t>(run.k - 1)], chunks)
+                         .allocations_left;
+    EXPECT_EQ(read_tallies().banks, at_start.banks + (run.k == 0 ? 0 : 1));
+    EXPECT_EQ(read_tallies().allocations, at_start.allocations + left);
+  });
+}
+
+int char_types(const LINE_NODE *line, std::vector<int> &types) {
+  types.clear();
+  for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
+    types.push_back(c->char_type);
+  return static_cast<int>(types.size());
+}
+
+TEST_F(AllocationSweep, BlanksFromADrainedPool) {
+  // A horizontal line of two characters far apart, indented from the
+  // origin: one blank in the gap, more at the head.  The character pool is
+  // drained, so the gap's blank opens a bank; when that fails the line
+  // gets no blank between its characters, and the head, trying again,
+  // opens the bank and gets all of its blanks.
+  const kind_case &chars = kind_of(node_kind::character);
+  const int chunks = chunks_of(chars.record_size, chars.per_bank);
+  std::vector<int> complete;
+  sweep_both([&](sweep_run &run) {
+    const tallies at_start = read_tallies();
+    LINE_NODE *line = line_alloc();
+    ASSERT_NE(line, OCR_ALLOC_FAILED);
+    CHAR_NODE **tail = &line->char_list;
+    for (const int x : {100, 200}) {
+      CHAR_NODE *c = char_alloc();
+      ASSERT_NE(c, OCR_ALLOC_FAILED);
+      c->char_type = 1;
+      c->cand_count = 1;
+      c->cand_code[0] = 500;
+      c->layout_box = BOX{x, 0, x + 19, 19};
+      c->cpnt_list = cpnt_alloc();
+      *tail = c;
+      tail = &c->next;
+    }
+    line->direction = 104;
+    line->char_size = 20;
+    line->x0 = 100;
+    const std::vector<void *> held = drain(chars);
+    const tallies before = read_tallies();
+    capture.clear();
+    run.arm();
+    const int done = find_max_tabline_space_num(line, 20, 0, 0);
+    run.disarm();
+    EXPECT_EQ(done, 1);
+    std::vector<int> types;
+    char_types(line, types);
+    if (run.k == 0) {
+      // Blanks at the head, the first character, one blank, the second.
+      ASSERT_GE(types.size(), 5u);
+      EXPECT_EQ(std::vector<int>(types.end() - 3, types.end()), (std::vector<int>{1, 9, 1}));
+      complete = types;
+      EXPECT_TRUE(capture.messages.empty());
+      EXPECT_EQ(read_tallies().banks, before.banks + 1);
+    } else {
+      std::vector<int> expected = complete;
+      expected.erase(expected.end() - 2); // the gap's blank
+      EXPECT_EQ(types, expected);
+      const std::vector<role> roles = bank_roles(run.seam, chunks);
+      ASSERT_LE(static_cast<std::size_t>(run.k), roles.size());
+      EXPECT_EQ(capture.texts(),
+                bank_failure_of(roles[static_cast<std::size_t>(run.k - 1)], chunks).messages);
+      ASSERT_GE(capture.traces.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(capture.traces.begin(), capture.traces.begin() + 3),
+                (trace_lines{chars.open_line, chars.empty_line, chars.alloc_line}));
+      // The failed creation, and the bank the head opened.
+      EXPECT_EQ(read_tallies().banks, before.banks + 2);
+    }
+    EXPECT_EQ(line_free(line), 1);
+    for (void *record : held)
+      chars.give(record);
+    for (const kind_case &k : all_kinds())
+      k.close();
+    const int left =
+        run.k == 0 ? 0
+                   : bank_failure_of(
+                         bank_roles(run.seam, chunks)[static_cast<std::size_t>(run.k - 1)], chunks)
+                         .allocations_left;
+    EXPECT_EQ(read_tallies().banks, at_start.banks + (run.k == 0 ? 0 : 1));
+    EXPECT_EQ(read_tallies().allocations, at_start.allocations + left);
   });
 }
 

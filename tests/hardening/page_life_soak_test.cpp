@@ -5,11 +5,12 @@
 // (as the engine lays each page over the same bank), a tree of random
 // blocks, sub-blocks, lines, characters, words and components inside it,
 // the components turned by a random skew angle, the rectangles of words,
-// sub-blocks and blocks rebuilt from the components, candidate lists
-// written and passed through the result filters, boundary moves between
-// neighbouring characters (cutting components against the image rows),
-// blanks for spaces and indentation, a copy of a block, and the release of
-// copy and tree.  After each page every pool holds as many
+// sub-blocks and blocks rebuilt from the components, the sub-blocks'
+// statistics, candidate lists written and passed through the result
+// filters, cuts found in random rectangles of the image, boundary moves
+// between neighbouring characters (cutting components against the image
+// rows), blanks for spaces and indentation, the merge of the page into one
+// block, a copy of it, and the release of copy and tree.  After each page every pool holds as many
 // free records as before the first, both tallies stand where they stood
 // and no platform block is left over.
 //
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
 #include "ocrutil/page.h"
+#include "ocrutil/profiles.h"
 #include "ocrutil/results.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
@@ -228,6 +231,98 @@ void expect_word_rectangles(BLOCK_NODE *b) {
     }
 }
 
+// The bytes of a sub-block's lines and characters, links included, for
+// telling whether a reader changed them.
+std::vector<unsigned char> bytes_of_lines(const SUBBLOCK_NODE *sb) {
+  std::vector<unsigned char> out;
+  const auto add = [&out](const void *node, std::size_t size) {
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, node, size);
+  };
+  add(sb, sizeof *sb);
+  for (const LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
+    add(l, sizeof *l);
+    for (const CHAR_NODE *c = l->char_list; c != nullptr; c = c->next)
+      add(c, sizeof *c);
+  }
+  return out;
+}
+
+// binimg_profile over a random rectangle inside the image: positions
+// ascending inside the rectangle, arrays holding cut_count entries, and
+// every block given back.
+void expect_sound_cuts(dice &d, const IMAGE_INFO &info) {
+  const int width = (info.byte_limit + 1) * 8;
+  const BANK_INFO *bank = mem_bank_info(info.bank);
+  ASSERT_NE(bank, nullptr);
+  const int rows = bank->record_count;
+  BOX box;
+  box.x0 = d.below(width);
+  box.x1 = std::min(width - 1, box.x0 + d.below(120));
+  box.y0 = d.below(rows);
+  box.y1 = std::min(rows - 1, box.y0 + d.below(120));
+  const int direction = d.one_in(2) ? 104 : 118;
+  const int method = d.between(1, 3);
+  const int param = d.between(0, 100);
+  int before = 0;
+  get_unfreed_memory_buffer(nullptr, &before);
+  auto *pos = static_cast<std::int16_t *>(OCR_malloc(2));
+  auto *type = static_cast<std::int16_t *>(OCR_malloc(2));
+  CUT_LIST cuts{0, pos, type};
+  EXPECT_EQ(binimg_profile(&info, box, direction, method, &cuts, param), 1);
+  const int lo = direction == 118 ? box.x0 : box.y0;
+  const int hi = direction == 118 ? box.x1 : box.y1;
+  EXPECT_GE(cuts.cut_count, 0);
+  if (method == 3) {
+    EXPECT_LE(cuts.cut_count, 1);
+  }
+  for (int k = 0; k < cuts.cut_count; ++k) {
+    EXPECT_GE(cuts.cut_pos[k], lo);
+    EXPECT_LE(cuts.cut_pos[k], hi);
+    if (k > 0) {
+      EXPECT_GT(cuts.cut_pos[k], cuts.cut_pos[k - 1]);
+    }
+    if (method != 1) {
+      EXPECT_TRUE(cuts.cut_type[k] == 16 || cuts.cut_type[k] == 24 || cuts.cut_type[k] == 32);
+    }
+  }
+  // A resize to no entries gives null and leaves the block the caller's.
+  OCR_free(cuts.cut_pos != nullptr ? cuts.cut_pos : pos);
+  OCR_free(cuts.cut_type != nullptr ? cuts.cut_type : type);
+  int after = 0;
+  get_unfreed_memory_buffer(nullptr, &after);
+  EXPECT_EQ(after, before);
+}
+
+// What the merge of a page must give: the lines it gathers, in page
+// order, and the direction their lengths vote for.
+struct merge_forecast {
+  std::vector<const LINE_NODE *> lines;
+  int direction = 118;
+};
+
+merge_forecast forecast_merge(const BLOCK_NODE *page) {
+  merge_forecast f;
+  long horizontal = 0, vertical = 0;
+  for (const BLOCK_NODE *b = page; b != nullptr; b = b->next) {
+    int take_all = 0;
+    get_attribute(7, b->attr, &take_all);
+    for (const SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next) {
+      const bool taken = take_all == 1 || sb->direction == 104 || sb->direction == 118;
+      if (!taken)
+        continue;
+      for (const LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
+        f.lines.push_back(l);
+        const bool counts_horizontal = take_all == 1 ? sb->direction == 104 : l->direction != 118;
+        (counts_horizontal ? horizontal : vertical) += l->length;
+      }
+    }
+  }
+  f.direction = horizontal > vertical ? 104 : 118;
+  return f;
+}
+
 class PageLifeSoak : public Pages {
 protected:
   void SetUp() override {
@@ -299,6 +394,27 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
   for (BLOCK_NODE *b : blocks)
     expect_word_rectangles(b);
 
+  // Statistics of every sub-block, in either direction: the whole record
+  // written, the tree only read.
+  for (BLOCK_NODE *b : blocks)
+    for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next) {
+      sb->direction = std::array{104, 118, 0}[static_cast<std::size_t>(d.below(3))];
+      sb->char_size = d.between(0, 200);
+      SUBBLOCK_PARAMETER param;
+      std::memset(&param, 0x5A, sizeof param);
+      const std::vector<unsigned char> before = bytes_of_lines(sb);
+      get_parameter_of_subblock(sb, &param, d.between(0, 3));
+      EXPECT_EQ(param.size_valid, 1);
+      EXPECT_EQ(param.gap_valid, 1);
+      EXPECT_EQ(param.direction, sb->direction);
+      for (const std::int32_t confidence :
+           {param.width_confidence, param.height_confidence, param.pitch_confidence}) {
+        EXPECT_GE(confidence, -1);
+        EXPECT_LE(confidence, 1);
+      }
+      EXPECT_EQ(bytes_of_lines(sb), before) << "the statistics changed the tree";
+    }
+
   // Results and filters.
   for (BLOCK_NODE *b : blocks)
     each_char(b, [&](CHAR_NODE *c) {
@@ -316,9 +432,14 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
       OCR_RemoveClassIICharacter(c);
     });
 
+  // Cuts in random rectangles of the image, into arrays of the caller's
+  // (blocks of OCR_malloc, as the engine hands them in).
+  const IMAGE_INFO info{bank_, image_.width_bytes - 1};
+  for (int i = d.between(1, 4); i > 0; --i)
+    expect_sound_cuts(d, info);
+
   // Boundary moves between neighbouring characters, cutting components
   // against the image rows; then blanks for spaces and indentation.
-  const IMAGE_INFO info{bank_, image_.width_bytes - 1};
   for (BLOCK_NODE *b : blocks)
     for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next)
       for (LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
@@ -350,8 +471,31 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
         EXPECT_GE(char_count(l), before);
       }
 
-  // A copy of one block, then the release of everything.
-  BLOCK_NODE *source = blocks[static_cast<std::size_t>(d.below(static_cast<int>(blocks.size())))];
+  // The page merged into one block with one sub-block.
+  for (BLOCK_NODE *b : blocks) {
+    set_attribute(7, b->attr, d.below(2));
+    for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next)
+      for (LINE_NODE *l = sb->line_list; l != nullptr; l = l->next)
+        l->length = d.below(100);
+  }
+  const merge_forecast forecast = forecast_merge(blocks.front());
+  BLOCK_NODE *page = blocks.front();
+  EXPECT_EQ(merge_subblocks(&page), 1);
+  EXPECT_EQ(page->next, nullptr);
+  SUBBLOCK_NODE *merged = page->subblock_list;
+  EXPECT_NE(merged, nullptr);
+  if (merged != nullptr) {
+    EXPECT_EQ(merged->next, nullptr);
+    EXPECT_EQ(merged->direction, forecast.direction);
+    std::vector<const LINE_NODE *> lines;
+    for (const LINE_NODE *l = merged->line_list; l != nullptr; l = l->next)
+      lines.push_back(l);
+    EXPECT_EQ(lines, forecast.lines) << "the merge lost, added or reordered lines";
+  }
+  blocks.assign(1, page);
+
+  // A copy of the page, then the release of everything.
+  BLOCK_NODE *source = blocks.front();
   BLOCK_NODE *copy = duplicate_block(source);
   EXPECT_NE(copy, nullptr);
   if (copy != nullptr) {
