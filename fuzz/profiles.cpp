@@ -129,16 +129,16 @@ struct handed_arrays {
   }
 };
 
-// Releases the result's arrays: each is the resized block, or null with
-// the caller's block still the caller's.  Returns the number of blocks
-// released; each takes 1 from the allocation counter, which counts
-// OCR_malloc calls only (a block OCR_realloc made from null is not
-// counted), so the counter is back when the caller handed in blocks of
-// its own and lower by the blocks released otherwise.
-int release(const CUT_LIST &result, const handed_arrays &handed) {
+// Releases the result's arrays: each is the resized block, or null after a
+// resize to 0 bytes, which has released the caller's block already (still
+// counted, as a resize never touches the counter).  Returns the number of
+// blocks released here; each takes 1 from the allocation counter, which
+// counts OCR_malloc calls only (a block OCR_realloc made from null is not
+// counted), so the counter is back when the caller handed in blocks of its
+// own that came back resized, and lower by the blocks released otherwise.
+int release(const CUT_LIST &result, const handed_arrays &) {
   int released = 0;
-  for (std::int16_t *block : {result.cut_pos != nullptr ? result.cut_pos : handed.pos,
-                              result.cut_type != nullptr ? result.cut_type : handed.type}) {
+  for (std::int16_t *block : {result.cut_pos, result.cut_type}) {
     released += block != nullptr;
     OCR_free(block);
   }
