@@ -53,13 +53,13 @@ check-native:
 	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
 
 check-asan:
-	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
+	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_WITH_TESSERACT=OFF,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
 
 # The native Debug suite under valgrind's memcheck; tests labelled slow
 # (long exhaustive runs) and script (CMake scripts, not our programs) are
 # left out.
 check-valgrind:
-	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON
+	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
 	$(CMAKE) --build build-valgrind -j $(JOBS)
 	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 
@@ -118,11 +118,15 @@ fuzz-bounded:
 # The README's first command: installs Leptonica, FreeType, a CJK font and
 # Tesseract (scripts/deps.sh demo), builds everything, renders the sample
 # page and runs `ocrutil page` on it; build/demo/ receives page.png and
-# report.txt.
+# report.txt, build/demo/tesseract/ the same from Tesseract's reading.
+# The sanitizer and valgrind legs leave Tesseract out (it is the tool's
+# only, and its own memory is not ours to check).
 demo: deps-demo
 	$(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build build -j $(JOBS) --target ocrutil_demo
 	@cat build/demo/report.txt
+	@if [ -f build/demo/tesseract/report.txt ]; then \
+	  echo; echo "==== read again by Tesseract (build/demo/tesseract/)"; cat build/demo/tesseract/report.txt; fi
 
 deps-demo:
 	@bash scripts/deps.sh demo

@@ -10,7 +10,7 @@
 #   scripts/deps.sh demo       also what `make demo` needs: Leptonica for the
 #                              tool's image work, FreeType and a CJK font for
 #                              the sample page, Tesseract with its Traditional
-#                              Chinese data as a real recogniser
+#                              Chinese and English data as a real recogniser
 #
 # Packages already present are skipped, so the script is cheap to run again.
 # Installing needs root; without it the script names what is missing and fails.
@@ -24,7 +24,7 @@ i686=(g++-multilib)
 windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
 tables=(opencc libopencc-data python3)
 fuzz=(clang libclang-rt-dev)
-demo=(libleptonica-dev libfreetype-dev libtesseract-dev tesseract-ocr-chi-tra)
+demo=(libleptonica-dev libfreetype-dev libtesseract-dev tesseract-ocr-chi-tra tesseract-ocr-eng)
 # One CJK font with BIG5 coverage: AR PL UMing, else Noto CJK.
 demo_fonts=(fonts-arphic-uming fonts-noto-cjk)
 

@@ -68,6 +68,14 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
             std::string::npos);
   EXPECT_NE(report.find("equal to the ground truth, blanks aside: yes"), std::string::npos);
   EXPECT_NE(report.find("char_alloc 14,"), std::string::npos);
+  // The truth reads every character right, and the filters keep them.
+  EXPECT_NE(report.find("character accuracy against the ground truth before the result "
+                        "filters: 14 of 14 (100.0 %)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("character accuracy against the ground truth after the result "
+                        "filters: 14 of 14 (100.0 %)\n"),
+            std::string::npos);
   // A blank where a CJK character meets a Latin one across a wide gap;
   // none inside OCR, and the lines are not indented.
   EXPECT_NE(report.find(": 2 blanks, each given the space's list"), std::string::npos);
@@ -113,7 +121,12 @@ TEST(ToolPage, Refusals) {
        "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1"},
       {{"page", tool_fixture("small_page.pbm"), "--recognize", "guess", "--truth", "x", "--out",
         out},
-       "bad --recognize 'guess': this build recognises with truth only"},
+       "bad --recognize 'guess': truth or tesseract"},
+#ifndef OCRUTIL_TOOL_TESSERACT
+      {{"page", tool_fixture("small_page.pbm"), "--recognize", "tesseract", "--out", out},
+       "--recognize tesseract: this build has no Tesseract (configure with libtesseract-dev "
+       "installed)"},
+#endif
       {{"page", tall, "--truth", tool_fixture("small_page.truth"), "--out", out},
        "cannot take '" + tall +
            "': its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "

@@ -3,7 +3,9 @@
 // elsewhere).  Checked by invariants, not pixels: every touching pair of
 // the truth split within 3 pixels of the column between its inks, the
 // characters read back equal to the truth, the tree back in the pools and
-// the tallies where the library's rules put them.
+// the tallies where the library's rules put them.  Read by Tesseract
+// (where the build has it and its data is installed), the report's
+// accuracy against the truth stays above a measured floor.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
@@ -105,6 +108,69 @@ TEST(ToolSample, TouchingPairsSplitAndTheTextComesBack) {
             std::string::npos);
   EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
   EXPECT_NE(report.find("Tesseract: Tesseract (word 3)"), std::string::npos);
+}
+
+// The accuracy line of a report: right and total, or -1, -1 when missing.
+std::pair<int, int> accuracy(const std::string &report, const std::string &when) {
+  const std::string key =
+      "character accuracy against the ground truth " + when + " the result filters: ";
+  const std::size_t at = report.find(key);
+  int right = -1, total = -1;
+  if (at == std::string::npos ||
+      std::sscanf(report.c_str() + at + key.size(), "%d of %d", &right, &total) != 2)
+    return {-1, -1};
+  return {right, total};
+}
+
+// The sample read by Tesseract (chi_tra+eng, one character a box): 86 of
+// its 102 characters right when this was written (84.3 %; the misses are
+// the full-width comma and full stop, the colon read half-width, a few
+// Latin letters).  The floor leaves room for other Tesseract versions.
+constexpr double tesseract_floor = 0.75;
+
+TEST(ToolSample, TesseractReadsMostOfThePage) {
+#ifndef OCRUTIL_TOOL_TESSERACT
+  GTEST_SKIP() << "this build has no Tesseract";
+#endif
+  if (sample_dir.empty())
+    GTEST_SKIP() << "the sample is rendered on native builds with FreeType and a CJK font";
+  scratch_dir dir("tool-sample-tesseract");
+  const tool_result r =
+      run_tool({"page", sample_dir + "page.pbm", "--recognize", "tesseract", "--truth",
+                sample_dir + "page.truth", "--out", dir.prefix() + "out"});
+  if (r.status != 0 && r.err.find("cannot load Tesseract's data") != std::string::npos)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string report = read_text(dir.file("out/report.txt"));
+  const auto [before_right, before_total] = accuracy(report, "before");
+  const auto [after_right, after_total] = accuracy(report, "after");
+  ASSERT_GT(before_total, 90) << report;
+  EXPECT_EQ(after_total, before_total);
+  EXPECT_GE(before_right, tesseract_floor * before_total) << report;
+  EXPECT_GE(after_right, tesseract_floor * after_total) << report;
+  // The page is still released whole.
+  EXPECT_NE(report.find("== recognition (Tesseract "), std::string::npos);
+  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
+  EXPECT_NE(report.find(" ms, the recogniser "), std::string::npos);
+}
+
+// Without a truth Tesseract's reading has nothing to be scored against:
+// the report leaves the accuracy out.
+TEST(ToolSample, TesseractWithoutTruthGivesNoAccuracy) {
+#ifndef OCRUTIL_TOOL_TESSERACT
+  GTEST_SKIP() << "this build has no Tesseract";
+#endif
+  scratch_dir dir("tool-page-tesseract");
+  const tool_result r = run_tool({"page", tool_fixture("small_page.pbm"), "--recognize",
+                                  "tesseract", "--out", dir.prefix() + "out"});
+  if (r.status != 0 && r.err.find("cannot load Tesseract's data") != std::string::npos)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string report = read_text(dir.file("out/report.txt"));
+  EXPECT_NE(report.find("== recognition (Tesseract "), std::string::npos) << report;
+  EXPECT_EQ(report.find("character accuracy"), std::string::npos) << report;
+  EXPECT_EQ(report.find("touching pairs against the truth"), std::string::npos);
+  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
 }
 
 } // namespace

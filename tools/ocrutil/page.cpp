@@ -19,7 +19,10 @@
 //                    the measured size, UpdateBoundaryBetweenCharacters at
 //                    the cut nearest a character's width from its start, on a second node from
 //                    char_alloc
-//   recognise        candidate lists from the ground truth
+//   recognise        candidate lists from the ground truth, or from
+//                    Tesseract's choices on each box (Code_to_index under
+//                    text code 4), with the accuracy against the truth
+//                    before and after the filters
 //   filter_results   OCR_AppendVANTOresult, OCR_RemoveHongKongCharacter,
 //                    OCR_RemoveClassIICharacter
 //   insert_blanks    find_max_tabline_space_num on every line, and the
@@ -37,6 +40,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "components.hpp"
 #include "error.hpp"
@@ -52,6 +56,7 @@
 #include "picture.hpp"
 #include "segment.hpp"
 #include "stats.hpp"
+#include "tesseract.hpp"
 #include "text.hpp"
 #include "tool.hpp"
 #include "truth.hpp"
@@ -78,6 +83,13 @@ constexpr int blank_type = 9;
 // Class II characters of the demo's filter: two characters the sample does
 // not hold (乂, 囗 in BIG5), so that the filter is loaded and consulted.
 constexpr const char class_ii_codes[] = "\xC9\x40\xC9\x49";
+// Tesseract's languages for the page: Traditional Chinese, and English for
+// the Latin words and digits (on the sample 84 % of the characters right
+// against 76 % with chi_tra alone).
+constexpr const char *tesseract_languages = "chi_tra+eng";
+// What Code_to_index gives a character the code page lacks: the class of
+// its default character, '?' (single-byte classes are minus the byte).
+constexpr int no_class = -'?';
 
 struct node_counts {
   int blocks = 0, subblocks = 0, lines = 0, words = 0, chars = 0, cpnts = 0;
@@ -86,6 +98,7 @@ struct node_counts {
 struct page_run {
   explicit page_run(session &s_) : s(s_) {}
   session &s;
+  std::string method; // the recogniser: truth or tesseract
   std::string report;
   seconds library_time{}, image_time{}, recogniser_time{};
   int dropped_at_start = 0; // cut_arrays::dropped_pairs() at the set-up
@@ -397,26 +410,37 @@ void split_wide_chars(page_run &run) {
           static_cast<int>(run.splits.size()), whole);
 }
 
+bool is_blank_code(std::uint32_t code) { return code == ' ' || code == 0xA140; }
+
 long overlap(const rect &a, const rect &b) {
   const long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
   const long h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-void recognise(page_run &run) {
+// The truth character each box overlaps most, or null.
+const truth_char *truth_under(const page_run &run, const rect &box) {
+  const truth_char *best = nullptr;
+  long best_area = 0;
+  for (const truth_char &t : run.truth.chars) {
+    const long a = overlap(box, t.box);
+    if (a > best_area)
+      best = &t, best_area = a;
+  }
+  return best;
+}
+
+rect rect_of(const CHAR_NODE *ch) {
+  return {ch->image_box.x0, ch->image_box.y0, ch->image_box.x1, ch->image_box.y1};
+}
+
+void recognise_with_truth(page_run &run) {
   run.report += "\n== recognition (truth)\n";
   int matched = 0, unmatched = 0;
   run.tool_work(run.recogniser_time, [&] {
     for (std::size_t li = 0; li < run.chars.size(); ++li)
       for (CHAR_NODE *ch : run.chars[li]) {
-        const rect box{ch->image_box.x0, ch->image_box.y0, ch->image_box.x1, ch->image_box.y1};
-        const truth_char *best = nullptr;
-        long best_area = 0;
-        for (const truth_char &t : run.truth.chars) {
-          const long a = overlap(box, t.box);
-          if (a > best_area)
-            best = &t, best_area = a;
-        }
+        const truth_char *best = truth_under(run, rect_of(ch));
         if (!best) {
           ++unmatched;
           continue;
@@ -433,6 +457,103 @@ void recognise(page_run &run) {
           "%d characters take the code of the truth box they overlap most (Code_to_index), %d "
           "match none\n",
           matched, unmatched);
+}
+
+// The one UTF-16 unit a choice of Tesseract stands for, or 0 when it holds
+// no character, more than one, or one outside the BMP.
+std::uint32_t single_unit(const std::string &utf8) {
+  try {
+    const std::vector<character> chars = decode_utf8(utf8);
+    return chars.size() == 1 ? chars[0].value : 0;
+  } catch (const tool_error &) {
+    return 0;
+  }
+}
+
+void recognise_with_tesseract(page_run &run) {
+  const std::string languages = tesseract_languages;
+  std::optional<tesseract_reader> reader;
+  run.tool_work(run.recogniser_time, [&] { reader.emplace(languages); });
+  appendf(run.report, "\n== recognition (Tesseract %s, %s, one character a box)\n",
+          tesseract_reader::version().c_str(), languages.c_str());
+  int read = 0, empty = 0, skipped = 0, choices = 0;
+  run.library([] { SetCodeParameter(4, 0); });
+  for (auto &line : run.chars)
+    for (CHAR_NODE *ch : line) {
+      // The box as it stands: widened to its line's height it reads worse
+      // (the sample: 76 % against 84 %).
+      const rect box = rect_of(ch);
+      std::vector<char_choice> found;
+      run.tool_work(run.recogniser_time, [&] { found = reader->read(run.image, box); });
+      int count = 0;
+      for (const char_choice &c : found) {
+        const std::uint32_t unit = single_unit(c.utf8);
+        if (unit == 0) {
+          ++skipped;
+          continue;
+        }
+        const int index = run.library([&] { return Code_to_index(static_cast<int>(unit)); });
+        if ((index == no_class && unit != '?') || count == OCR_MAX_CANDIDATES ||
+            std::find(ch->cand_code, ch->cand_code + count, index) != ch->cand_code + count) {
+          ++skipped;
+          continue;
+        }
+        ch->cand_code[count] = index;
+        // A smaller score is better: the confidence turned round, in
+        // hundredths.
+        ch->cand_score[count] = static_cast<std::int32_t>(
+            std::lround((100.0 - std::clamp(c.confidence, 0.0, 100.0)) * 100));
+        if (count == 0)
+          ch->char_type = unit >= 0x80 ? 1 : -1;
+        ++count;
+      }
+      ch->cand_count = static_cast<std::int16_t>(count);
+      choices += count;
+      ++(count > 0 ? read : empty);
+    }
+  run.library([] { SetCodeParameter(0, 0); });
+  appendf(run.report,
+          "%d characters read, %d with no choice; %d candidates in all (Code_to_index under text "
+          "code 4, score = (100 - confidence) x 100); %d choices skipped (not one BMP character, "
+          "no class, or a repeat)\n",
+          read, empty, choices, skipped);
+}
+
+void recognise(page_run &run) {
+  if (run.method == "tesseract")
+    recognise_with_tesseract(run);
+  else
+    recognise_with_truth(run);
+}
+
+// How many characters of the truth the page reads right: the first
+// candidate of the box over each truth character, against its code.
+void report_accuracy(page_run &run, const char *when) {
+  if (!run.have_truth)
+    return;
+  int right = 0, total = 0;
+  run.library([&] {
+    SetCodeParameter(0, 0);
+    for (const truth_char &t : run.truth.chars) {
+      if (is_blank_code(t.code))
+        continue;
+      ++total;
+      const CHAR_NODE *best = nullptr;
+      long best_area = 0;
+      for (auto &line : run.chars)
+        for (const CHAR_NODE *ch : line) {
+          const long a = overlap(rect_of(ch), t.box);
+          if (a > best_area)
+            best = ch, best_area = a;
+        }
+      right +=
+          best != nullptr && best->cand_count > 0 && Index_to_code(best->cand_code[0]) == t.code;
+    }
+  });
+  appendf(run.report,
+          "character accuracy against the ground truth %s the result filters: %d of %d "
+          "(%.1f %%)\n",
+          when, right, total, total > 0 ? 100.0 * right / total : 0.0);
 }
 
 void filter_results(page_run &run) {
@@ -502,8 +623,6 @@ void merge(page_run &run) {
           ok, static_cast<int>(run.lines.size()), direction,
           direction == 1 ? "horizontal" : "vertical", b.x0, b.y0, b.x1, b.y1);
 }
-
-bool is_blank_code(std::uint32_t code) { return code == ' ' || code == 0xA140; }
 
 // A text with each run of blanks (the space, the full-width space) made
 // one space, for comparing where blanks stand rather than how many.
@@ -692,15 +811,20 @@ void write_outputs(page_run &run, const std::string &dir) {
 
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
-  if (method != "truth")
-    throw tool_error("bad --recognize " + in_quotes(method) +
-                     ": this build recognises with truth only");
+  if (method != "truth" && method != "tesseract")
+    throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
+  if (method == "tesseract" && !tesseract_built())
+    throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "
+                     "libtesseract-dev installed)");
   const auto truth_path = s.args.value("truth");
-  if (!truth_path)
+  if (!truth_path && method == "truth")
     throw tool_error("--recognize truth needs --truth FILE");
   page_run run(s);
-  run.truth = read_truth(*truth_path);
-  run.have_truth = true;
+  run.method = method;
+  if (truth_path) {
+    run.truth = read_truth(*truth_path);
+    run.have_truth = true;
+  }
   read_page(run, s.args.positionals()[0]);
   set_up(run);
   lay_page_over_bank(run);
@@ -710,7 +834,9 @@ void run_page(session &s) {
   measure(run);
   split_wide_chars(run);
   recognise(run);
+  report_accuracy(run, "before");
   filter_results(run);
+  report_accuracy(run, "after");
   insert_blanks(run);
   merge(run);
   read_back(run);
@@ -732,8 +858,10 @@ const command_spec page_spec{
     "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
     "Writes page.png (page.ppm without Leptonica) and report.txt into --out.",
     {
-        {"recognize", "WHO", "where candidate lists come from: truth (the default)"},
-        {"truth", "FILE", "the ground truth: each character's code and box"},
+        {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
+        {"truth", "FILE",
+         "the ground truth: each character's code and box (needed by truth; with tesseract "
+         "the report gives the accuracy against it)"},
         {"out", "DIR", "the folder for page.png and report.txt (default: .)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
     }};
