@@ -122,9 +122,11 @@ std::string template_output(const std::string &s, const std::string &pattern, ch
     const unsigned char x = x_at(at);
     if (letter_wildcard(c) && fits(c, x)) {
       out[at] = static_cast<char>(x);
-    } else if (c == 0xA4 && at + 1 < size && p(at + 1) == 0xA4 && x >= 0x80) {
+    } else if (c == 0xA4 && at + 1 < size && p(at + 1) == 0xA4 && x >= 0x80 && at + 1 < length) {
+      // A lead byte that ends s has no trail to take: both bytes keep the
+      // fill, so the output never holds s's terminator.
       out[at] = s[at];
-      out[at + 1] = at + 1 < length ? s[at + 1] : '\0';
+      out[at + 1] = s[at + 1];
       ++i;
     }
   }
