@@ -33,7 +33,7 @@ glyph no_component(int at) { return glyph{at, 40, 100, false}; }
 // A blank an earlier call left: no component, the space, type 9.
 glyph old_blank(int at) { return glyph{at, 40, -32, false, 9}; }
 
-struct line_spec {
+struct line_syntax {
   std::vector<glyph> glyphs;
   bool vertical = false;
   int char_size = 40;
@@ -50,22 +50,22 @@ protected:
   }
 
   // Builds the line; the characters it made are kept in `originals_`.
-  LINE_NODE *make_line(const line_spec &spec) {
+  LINE_NODE *make_line(const line_syntax &syntax) {
     LINE_NODE *line = line_alloc();
     EXPECT_NE(static_cast<void *>(line), OCR_ALLOC_FAILED);
     // The coordinate the other orientation would read: far off, so that
     // a mix-up shows as leading blanks.
-    line->x0 = spec.vertical ? 999 : spec.start;
-    line->y0 = spec.vertical ? spec.start : 999;
-    line->char_size = spec.char_size;
-    line->direction = spec.direction;
+    line->x0 = syntax.vertical ? 999 : syntax.start;
+    line->y0 = syntax.vertical ? syntax.start : 999;
+    line->char_size = syntax.char_size;
+    line->direction = syntax.direction;
     CHAR_NODE **tail = &line->char_list;
-    for (const glyph &g : spec.glyphs) {
+    for (const glyph &g : syntax.glyphs) {
       CHAR_NODE *c = char_alloc();
       EXPECT_NE(static_cast<void *>(c), OCR_ALLOC_FAILED);
       const int end = g.at + g.extent - 1;
       // The cross axis spans 0..39 and never decides anything.
-      c->layout_box = spec.vertical ? BOX{0, g.at, 39, end} : BOX{g.at, 0, end, 39};
+      c->layout_box = syntax.vertical ? BOX{0, g.at, 39, end} : BOX{g.at, 0, end, 39};
       c->cand_count = 1;
       c->cand_code[0] = g.code;
       c->char_type = g.char_type;
@@ -151,7 +151,7 @@ struct blank_case {
   int code_type;
   int size;
   int origin;
-  line_spec line;
+  line_syntax line;
   const char *want;
 };
 
@@ -334,17 +334,17 @@ TEST_F(Blanks, KoreanSpaceUnit) {
     LINE_NODE *first = nullptr;
     LINE_NODE *previous = nullptr;
     for (const gap_line &g : c.lines) {
-      line_spec spec;
-      spec.direction = g.direction;
+      line_syntax syntax;
+      syntax.direction = g.direction;
       if (!g.empty) {
         int at = 0;
-        spec.glyphs.push_back({at, 10});
+        syntax.glyphs.push_back({at, 10});
         for (int gap : g.gaps) {
           at += 9 + gap; // the last column 9 further, then the gap
-          spec.glyphs.push_back({at, 10});
+          syntax.glyphs.push_back({at, 10});
         }
       }
-      LINE_NODE *line = make_line(spec);
+      LINE_NODE *line = make_line(syntax);
       if (previous == nullptr)
         first = line;
       else
@@ -366,7 +366,7 @@ TEST_F(Blanks, EarlierLinesTeachNothing) {
 
 struct shortage_case {
   const char *what;
-  line_spec line;
+  line_syntax line;
   int origin;
   int left;    // records left on the char pool
   bool sticky; // no record comes back for the rest of the call

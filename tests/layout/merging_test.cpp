@@ -50,24 +50,24 @@ bool same(const BOX &a, const BOX &b) {
 
 // ---- The merge table --------------------------------------------------------
 
-struct line_spec {
+struct line_syntax {
   int direction, length;
 };
-struct subblock_spec {
+struct subblock_syntax {
   int direction;
   int flags; // attribute 0, stored as a raw byte (0 leaves it 0)
   BOX layout, image;
-  std::vector<line_spec> lines;
+  std::vector<line_syntax> lines;
   bool other_attributes = false; // attributes 2, 8 and 9 set as well
 };
-struct block_spec {
+struct block_syntax {
   int take_all; // attribute 7
-  std::vector<subblock_spec> subblocks;
+  std::vector<subblock_syntax> subblocks;
 };
 
 struct merge_case {
   const char *what;
-  std::vector<block_spec> blocks;
+  std::vector<block_syntax> blocks;
   std::vector<int> taken; // lines of the result, numbered in page order
   int direction, direction_mark;
   int subblock_flags, block_flags; // attribute 0 of the new nodes (0: not set)
@@ -191,18 +191,18 @@ struct built_page {
   std::vector<LINE_NODE *> lines; // in page order
 };
 
-built_page build_page(const std::vector<block_spec> &blocks) {
+built_page build_page(const std::vector<block_syntax> &blocks) {
   built_page page;
   BLOCK_NODE **block_tail = &page.head;
   unsigned char info_byte = 'A';
-  for (const block_spec &bs : blocks) {
+  for (const block_syntax &bs : blocks) {
     BLOCK_NODE *b = block_alloc();
     EXPECT_NE(b, OCR_ALLOC_FAILED);
     EXPECT_EQ(set_attribute(7, b->attr, bs.take_all), bs.take_all);
     EXPECT_EQ(set_attribute(8, b->attr, 99), 99); // never passes on
     std::memset(b->info, info_byte++, sizeof b->info);
     SUBBLOCK_NODE **sb_tail = &b->subblock_list;
-    for (const subblock_spec &ss : bs.subblocks) {
+    for (const subblock_syntax &ss : bs.subblocks) {
       SUBBLOCK_NODE *sb = subblock_alloc();
       EXPECT_NE(sb, OCR_ALLOC_FAILED);
       sb->direction = ss.direction;
@@ -216,7 +216,7 @@ built_page build_page(const std::vector<block_spec> &blocks) {
       sb->image_box = ss.image;
       std::memset(sb->info, 'z', sizeof sb->info);
       LINE_NODE **line_tail = &sb->line_list;
-      for (const line_spec &ls : ss.lines) {
+      for (const line_syntax &ls : ss.lines) {
         LINE_NODE *l = line_alloc();
         EXPECT_NE(l, OCR_ALLOC_FAILED);
         l->direction = ls.direction;
@@ -473,7 +473,7 @@ TEST_F(Merging, NoSubblockLeavesThePageAsItWas) {
 // a page filling the block pool's one bank merges without a second bank.
 TEST_F(Merging, APageFillingTheBlockBankMergesInIt) {
   std::vector<int> taken;
-  std::vector<block_spec> blocks;
+  std::vector<block_syntax> blocks;
   for (int i = 0; i < 10; ++i) {
     blocks.push_back({0, {{h_dir, 0, box_a, image_a, {{h_dir, 1}}}}});
     taken.push_back(i);

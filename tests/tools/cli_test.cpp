@@ -26,8 +26,8 @@ TEST(ToolHelp, ListsEverySubcommand) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   for (const tool::command &c : tool::commands())
-    EXPECT_NE(r.out.find("  " + std::string(c.spec->name) + " "), std::string::npos)
-        << c.spec->name;
+    EXPECT_NE(r.out.find("  " + std::string(c.syntax->name) + " "), std::string::npos)
+        << c.syntax->name;
 }
 
 TEST(ToolHelp, NoSubcommandIsBadInput) {
@@ -46,14 +46,14 @@ TEST(ToolHelp, UnknownSubcommand) {
 
 TEST(ToolHelp, EverySubcommandHasHelp) {
   for (const tool::command &c : tool::commands()) {
-    const std::string name(c.spec->name);
+    const std::string name(c.syntax->name);
     // --help wins over missing arguments and runs nothing.
     const tool_result r = run_tool({name, "--help"});
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.err, "") << name;
     EXPECT_EQ(r.out.rfind("usage: ocrutil " + name + " [options]", 0), 0u) << name;
     EXPECT_NE(r.out.find("--stats"), std::string::npos) << name;
-    for (const tool::option_spec &o : c.spec->options)
+    for (const tool::option_syntax &o : c.syntax->options)
       EXPECT_NE(r.out.find("--" + std::string(o.name)), std::string::npos) << name << " " << o.name;
     // `ocrutil help NAME` says the same.
     EXPECT_EQ(run_tool({"help", name}).out, r.out) << name;

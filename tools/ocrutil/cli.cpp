@@ -4,7 +4,7 @@
 //   arguments::value, arguments::value_or
 //
 // --help and --stats belong to every subcommand and are handled here, so a
-// subcommand's spec lists only its own options.
+// subcommand's syntax lists only its own options.
 
 #include <algorithm>
 #include <charconv>
@@ -17,23 +17,23 @@
 namespace ocrutil::tool {
 namespace {
 
-const option_spec common_options[] = {
+const option_syntax common_options[] = {
     {"help", "", "show this help and exit"},
     {"stats", "", "at exit, print the banks in use and the memory tallies to standard error"},
 };
 
-const option_spec *find_option(const command_spec &spec, std::string_view name) {
-  for (const option_spec &o : spec.options)
+const option_syntax *find_option(const command_syntax &syntax, std::string_view name) {
+  for (const option_syntax &o : syntax.options)
     if (o.name == name)
       return &o;
-  for (const option_spec &o : common_options)
+  for (const option_syntax &o : common_options)
     if (o.name == name)
       return &o;
   return nullptr;
 }
 
-std::string see_help(const command_spec &spec) {
-  return " (see 'ocrutil " + std::string(spec.name) + " --help')";
+std::string see_help(const command_syntax &syntax) {
+  return " (see 'ocrutil " + std::string(syntax.name) + " --help')";
 }
 
 } // namespace
@@ -50,13 +50,13 @@ std::string arguments::value_or(std::string_view option, std::string fallback) c
   return v ? *v : fallback;
 }
 
-arguments parse_arguments(const command_spec &spec, const std::vector<std::string> &args) {
+arguments parse_arguments(const command_syntax &syntax, const std::vector<std::string> &args) {
   arguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       if (arg.size() > 1 && arg[0] == '-')
-        throw tool_error("unknown option " + in_quotes(arg) + see_help(spec));
+        throw tool_error("unknown option " + in_quotes(arg) + see_help(syntax));
       parsed.positionals_.push_back(arg);
       continue;
     }
@@ -66,9 +66,9 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
       inline_value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const option_spec *option = find_option(spec, name);
+    const option_syntax *option = find_option(syntax, name);
     if (!option)
-      throw tool_error("unknown option " + in_quotes("--" + name) + see_help(spec));
+      throw tool_error("unknown option " + in_quotes("--" + name) + see_help(syntax));
     if (option->value.empty()) {
       if (inline_value)
         throw tool_error("option " + in_quotes("--" + name) + " takes no value");
@@ -91,33 +91,33 @@ arguments parse_arguments(const command_spec &spec, const std::vector<std::strin
   if (parsed.help)
     return parsed;
   const auto given = static_cast<int>(parsed.positionals_.size());
-  if (given < spec.min_positionals)
-    throw tool_error("missing " + std::string(spec.positionals) + see_help(spec));
-  if (given > spec.max_positionals)
+  if (given < syntax.min_positionals)
+    throw tool_error("missing " + std::string(syntax.positionals) + see_help(syntax));
+  if (given > syntax.max_positionals)
     throw tool_error(
         "unexpected argument " +
-        in_quotes(parsed.positionals_[static_cast<std::size_t>(spec.max_positionals)]) +
-        see_help(spec));
+        in_quotes(parsed.positionals_[static_cast<std::size_t>(syntax.max_positionals)]) +
+        see_help(syntax));
   return parsed;
 }
 
-void print_help(const command_spec &spec, std::string &out) {
-  out += "usage: ocrutil " + std::string(spec.name) + " [options]";
-  if (!spec.positionals.empty())
-    out += " " + std::string(spec.positionals);
-  out += "\n\n" + std::string(spec.summary) + "\n\noptions:\n";
-  auto print_option = [&out](const option_spec &o) {
+void print_help(const command_syntax &syntax, std::string &out) {
+  out += "usage: ocrutil " + std::string(syntax.name) + " [options]";
+  if (!syntax.positionals.empty())
+    out += " " + std::string(syntax.positionals);
+  out += "\n\n" + std::string(syntax.summary) + "\n\noptions:\n";
+  auto print_option = [&out](const option_syntax &o) {
     std::string left = "--" + std::string(o.name);
     if (!o.value.empty())
       left += " " + std::string(o.value);
     appendf(out, "  %-22s %.*s\n", left.c_str(), static_cast<int>(o.help.size()), o.help.data());
   };
-  for (const option_spec &o : spec.options)
+  for (const option_syntax &o : syntax.options)
     print_option(o);
-  for (const option_spec &o : common_options)
+  for (const option_syntax &o : common_options)
     print_option(o);
-  if (!spec.details.empty())
-    out += "\n" + std::string(spec.details) + "\n";
+  if (!syntax.details.empty())
+    out += "\n" + std::string(syntax.details) + "\n";
 }
 
 int parse_int(const std::string &text, std::string_view what, int low, int high) {

@@ -1,10 +1,10 @@
 // cli.hpp - the subcommand framework: what a subcommand takes, parsing its
 // arguments, its help, and the values options carry.
 //
-//   option_spec, command_spec   a subcommand's options and arguments
-//   arguments                   what was given, parsed against a spec
+//   option_syntax, command_syntax   a subcommand's options and arguments
+//   arguments                   what was given, parsed against a syntax
 //   parse_arguments             the parse, with --help and --stats on all
-//   print_help                  a subcommand's help from its spec
+//   print_help                  a subcommand's help from its syntax
 //   parse_int, parse_box, parse_choice   option values, checked
 //
 // Options are --name VALUE or --name=VALUE, flags --name; anything else is
@@ -23,20 +23,20 @@
 
 namespace ocrutil::tool {
 
-struct option_spec {
+struct option_syntax {
   std::string_view name;  // without the leading dashes
   std::string_view value; // the value's name in the help; empty for a flag
   std::string_view help;
 };
 
-struct command_spec {
+struct command_syntax {
   std::string_view name;
   std::string_view positionals; // e.g. "IMAGE", in the usage line
   int min_positionals = 0;
   int max_positionals = 0;
   std::string_view summary; // one line, in the tool's list of subcommands
   std::string_view details; // paragraphs after the options
-  std::vector<option_spec> options;
+  std::vector<option_syntax> options;
 };
 
 class arguments {
@@ -51,7 +51,7 @@ public:
   bool stats = false;
 
 private:
-  friend arguments parse_arguments(const command_spec &, const std::vector<std::string> &);
+  friend arguments parse_arguments(const command_syntax &, const std::vector<std::string> &);
   std::map<std::string, std::string> values_;
   std::vector<std::string> positionals_;
 };
@@ -59,8 +59,8 @@ private:
 // Parses argv[2..] of a subcommand.  Throws tool_error for an unknown
 // option, a missing value or the wrong number of positional arguments
 // (these last are not checked when --help is given).
-arguments parse_arguments(const command_spec &spec, const std::vector<std::string> &args);
-void print_help(const command_spec &spec, std::string &out);
+arguments parse_arguments(const command_syntax &syntax, const std::vector<std::string> &args);
+void print_help(const command_syntax &syntax, std::string &out);
 
 // A whole number from low to high, given to `what` (an option's name).
 int parse_int(const std::string &text, std::string_view what, int low, int high);

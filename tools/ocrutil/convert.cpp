@@ -101,7 +101,7 @@ void run_convert(session &s) {
   }
 }
 
-const command_spec convert_spec{
+const command_syntax convert_syntax{
     "convert",
     "",
     0,
@@ -125,6 +125,6 @@ const command_spec convert_spec{
 
 } // namespace
 
-const command convert_command{&convert_spec, run_convert};
+const command convert_command{&convert_syntax, run_convert};
 
 } // namespace ocrutil::tool

@@ -846,7 +846,7 @@ void run_page(session &s) {
   write_outputs(run, s.args.value_or("out", "."));
 }
 
-const command_spec page_spec{
+const command_syntax page_syntax{
     "page",
     "IMAGE",
     1,
@@ -868,6 +868,6 @@ const command_spec page_spec{
 
 } // namespace
 
-const command page_command{&page_spec, run_page};
+const command page_command{&page_syntax, run_page};
 
 } // namespace ocrutil::tool

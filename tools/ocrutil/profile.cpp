@@ -107,7 +107,7 @@ void run_profile(session &s) {
   }
 }
 
-const command_spec profile_spec{
+const command_syntax profile_syntax{
     "profile",
     "IMAGE",
     1,
@@ -133,6 +133,6 @@ const command_spec profile_spec{
 
 } // namespace
 
-const command profile_command{&profile_spec, run_profile};
+const command profile_command{&profile_syntax, run_profile};
 
 } // namespace ocrutil::tool

@@ -39,7 +39,7 @@ void run_settings(session &s) {
   s.io.out += "value: " + std::string(result.data()) + "\n";
 }
 
-const command_spec settings_spec{
+const command_syntax settings_syntax{
     "settings",
     "FILE SECTION KEY",
     3,
@@ -56,6 +56,6 @@ const command_spec settings_spec{
 
 } // namespace
 
-const command settings_command{&settings_spec, run_settings};
+const command settings_command{&settings_syntax, run_settings};
 
 } // namespace ocrutil::tool

@@ -37,8 +37,8 @@ void print_tool_help(std::string &out) {
          "\n"
          "subcommands:\n";
   for (const command &c : commands())
-    appendf(out, "  %-10.*s %.*s\n", static_cast<int>(c.spec->name.size()), c.spec->name.data(),
-            static_cast<int>(c.spec->summary.size()), c.spec->summary.data());
+    appendf(out, "  %-10.*s %.*s\n", static_cast<int>(c.syntax->name.size()), c.syntax->name.data(),
+            static_cast<int>(c.syntax->summary.size()), c.syntax->summary.data());
   out += "\n"
          "Every subcommand takes --help and --stats (at exit, the banks in use and the\n"
          "memory tallies on standard error).  Exit status: 0 on success, 1 on bad input\n"
@@ -52,23 +52,23 @@ void print_tool_help(std::string &out) {
 
 const command *find_command(const std::string &name) {
   for (const command &c : commands())
-    if (c.spec->name == name)
+    if (c.syntax->name == name)
       return &c;
   return nullptr;
 }
 
 // Runs the subcommand; refusals become the one-line message.
 int run_command(const command &cmd, const std::vector<std::string> &rest, tool_io &io) {
-  const std::string prefix = "ocrutil " + std::string(cmd.spec->name) + ": ";
+  const std::string prefix = "ocrutil " + std::string(cmd.syntax->name) + ": ";
   arguments args;
   try {
-    args = parse_arguments(*cmd.spec, rest);
+    args = parse_arguments(*cmd.syntax, rest);
   } catch (const tool_error &e) {
     io.err += prefix + e.what() + "\n";
     return exit_bad_input;
   }
   if (args.help) {
-    print_help(*cmd.spec, io.out);
+    print_help(*cmd.syntax, io.out);
     return exit_success;
   }
 
@@ -78,7 +78,7 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
   {
     library_state library;
     tool_io scratch{std::string(), std::string(), io.read_stdin};
-    session s{*cmd.spec, args, scratch, library, std::nullopt};
+    session s{*cmd.syntax, args, scratch, library, std::nullopt};
     try {
       cmd.run(s);
     } catch (const tool_error &e) {
@@ -100,7 +100,7 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
     io.err += scratch.err;
   }
   if (args.stats && banks_at_end) {
-    io.err += "--- ocrutil " + std::string(cmd.spec->name) + " --stats ---\n";
+    io.err += "--- ocrutil " + std::string(cmd.syntax->name) + " --stats ---\n";
     print_banks(io.err, *banks_at_end);
     print_tallies(io.err, tallies());
   }
@@ -169,7 +169,7 @@ int run_tool(const std::vector<std::string> &args, tool_io &io) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() >= 2 && args[0] == "help") {
       if (const command *c = find_command(args[1])) {
-        print_help(*c->spec, io.out);
+        print_help(*c->syntax, io.out);
         return exit_success;
       }
     }

@@ -4,7 +4,7 @@
 //   tool_io        what a run reads and writes besides files
 //   library_state  the library's process-wide set-up, undone on every path
 //   session        what a running subcommand shares with the driver
-//   command        a subcommand: its spec and its body
+//   command        a subcommand: its syntax and its body
 //   run_tool       parse, dispatch, report; the exit code
 //
 // Exit codes: 0 success (and every --help), 1 bad input, told in one line
@@ -63,7 +63,7 @@ private:
 };
 
 struct session {
-  const command_spec &spec;
+  const command_syntax &syntax;
   const arguments &args;
   tool_io &io;
   library_state &library;
@@ -73,12 +73,12 @@ struct session {
   // A subcommand that tears down on its own calls this just before, so
   // that --stats shows the banks its work used.
   void before_teardown();
-  // Standard input, or the file named by --in when the spec has it.
+  // Standard input, or the file named by --in when the syntax has it.
   std::string input();
 };
 
 struct command {
-  const command_spec *spec;
+  const command_syntax *syntax;
   void (*run)(session &);
 };
 

@@ -32,7 +32,7 @@ constexpr int max_words = 32767;
 // output shown by `match --template`.
 constexpr char template_fill = '_';
 
-const option_spec utf8_option{"utf8", "", "the arguments are UTF-8: convert them to BIG5 first"};
+const option_syntax utf8_option{"utf8", "", "the arguments are UTF-8: convert them to BIG5 first"};
 
 // An argument as the library takes it: BIG5, checked for length.
 std::string library_string(const session &s, const std::string &text, const char *what) {
@@ -147,7 +147,7 @@ void run_fle(session &s) {
   s.io.out += shown(s, result) + "\n";
 }
 
-const command_spec match_spec{
+const command_syntax match_syntax{
     "match",
     "S T",
     2,
@@ -163,7 +163,7 @@ const command_spec match_spec{
         utf8_option,
     }};
 
-const command_spec wordlist_spec{
+const command_syntax wordlist_syntax{
     "wordlist",
     "S FILE",
     2,
@@ -174,7 +174,7 @@ const command_spec wordlist_spec{
     "that no word resembles S.",
     {utf8_option}};
 
-const command_spec fle_spec{
+const command_syntax fle_syntax{
     "fle",
     "S TEMPLATE FILL",
     3,
@@ -188,8 +188,8 @@ const command_spec fle_spec{
 
 } // namespace
 
-const command match_command{&match_spec, run_match};
-const command wordlist_command{&wordlist_spec, run_wordlist};
-const command fle_command{&fle_spec, run_fle};
+const command match_command{&match_syntax, run_match};
+const command wordlist_command{&wordlist_syntax, run_wordlist};
+const command fle_command{&fle_syntax, run_fle};
 
 } // namespace ocrutil::tool
