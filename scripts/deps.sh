@@ -2,15 +2,19 @@
 # Installs what building and testing ocrutil needs on a Debian machine.
 #
 #   scripts/deps.sh            everything `make check` needs (native, sanitizer,
-#                              valgrind, i686 Linux, the Windows DLL under Wine
-#                              and the bounded fuzz leg)
+#                              valgrind, i686 Linux, the Windows DLL under Wine,
+#                              the bounded fuzz leg, and the demo's packages so
+#                              that no page, recogniser or output test skips)
 #   scripts/deps.sh native     only the native build and its tests
 #   scripts/deps.sh tables     also the table generator's inputs (OpenCC)
 #   scripts/deps.sh fuzz       also clang with libFuzzer (`make fuzz`)
-#   scripts/deps.sh demo       also what `make demo` needs: Leptonica for the
-#                              tool's image work, FreeType and a CJK font for
-#                              the sample page, Tesseract with its Traditional
-#                              Chinese and English data as a real recogniser
+#   scripts/deps.sh demo       also what `make demo` and `make accuracy` need:
+#                              Leptonica for the tool's image work, FreeType
+#                              and HarfBuzz with CJK fonts for the sample
+#                              pages, Tesseract with the four scripts' data
+#                              (and the vertical packs), libxml2 and
+#                              nlohmann-json for the outputs and their tests,
+#                              matplotlib and jsonschema, a word list
 #
 # Packages already present are skipped, so the script is cheap to run again.
 # Installing needs root; without it the script names what is missing and fails.
@@ -24,14 +28,16 @@ i686=(g++-multilib)
 windows=(g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386)
 tables=(opencc libopencc-data python3)
 fuzz=(clang libclang-rt-dev)
-demo=(libleptonica-dev libfreetype-dev libtesseract-dev tesseract-ocr-chi-tra tesseract-ocr-eng)
-# One CJK font with BIG5 coverage: AR PL UMing, else Noto CJK.
-demo_fonts=(fonts-arphic-uming fonts-noto-cjk)
+demo=(libleptonica-dev libfreetype-dev libharfbuzz-dev libtesseract-dev tesseract-ocr
+  tesseract-ocr-eng tesseract-ocr-chi-tra tesseract-ocr-chi-sim tesseract-ocr-jpn tesseract-ocr-kor
+  tesseract-ocr-chi-tra-vert tesseract-ocr-jpn-vert
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-ipafont fonts-nanum fonts-unfonts-core
+  libxml2-dev nlohmann-json3-dev python3 python3-matplotlib python3-jsonschema wamerican)
 
 pkgs=("${native[@]}")
 case "$want" in
   native) ;;
-  all) pkgs+=("${i686[@]}" "${windows[@]}" "${fuzz[@]}") ;;
+  all) pkgs+=("${i686[@]}" "${windows[@]}" "${fuzz[@]}" "${demo[@]}") ;;
   tables) pkgs+=("${tables[@]}") ;;
   fuzz) pkgs+=("${fuzz[@]}") ;;
   demo) pkgs+=("${demo[@]}") ;;
@@ -47,20 +53,6 @@ missing=()
 for p in "${pkgs[@]}"; do
   installed "$p" || missing+=("$p")
 done
-if [ "$want" = demo ]; then
-  have_font=0
-  for f in "${demo_fonts[@]}"; do installed "$f" && have_font=1; done
-  if [ "$have_font" -eq 0 ]; then
-    # The first font the package lists know; the second when the first is
-    # not offered.
-    font="${demo_fonts[0]}"
-    if command -v apt-cache >/dev/null && ! apt-cache show "$font" >/dev/null 2>&1; then
-      font="${demo_fonts[1]}"
-    fi
-    missing+=("$font")
-  fi
-fi
-
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
