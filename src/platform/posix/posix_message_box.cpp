@@ -1,4 +1,4 @@
-// message_box.cpp - POSIX stand-in for a modal message box: one line
+// posix_message_box.cpp - POSIX stand-in for a modal message box: one line
 // "<caption>: <text>" on standard error, flushed before returning so the
 // caller is held until the message has been delivered.  The icon has no
 // counterpart on a terminal.

@@ -1,4 +1,4 @@
-// message_box.cpp - the modal message box: MessageBoxA with no owner
+// win32_message_box.cpp - the modal message box: MessageBoxA with no owner
 // window, a single OK button and the icon the caller names.  The button the
 // user presses is of no interest, and a box that cannot be shown is
 // ignored.

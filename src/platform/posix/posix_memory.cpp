@@ -1,4 +1,4 @@
-// memory.cpp - POSIX stand-in for movable global memory and scratch memory.
+// posix_memory.cpp - POSIX stand-in for movable global memory and scratch memory.
 //
 // A block is one calloc'd allocation with a header in front that records
 // the block's size, so that a resize can zero-fill what it adds (realloc

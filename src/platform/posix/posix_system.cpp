@@ -1,4 +1,4 @@
-// system.cpp - POSIX stand-ins for the system queries: free disk space,
+// posix_system.cpp - POSIX stand-ins for the system queries: free disk space,
 // the processor's MMX support and the temporary directory.
 //
 //   detail::system_free_disk_space     statvfs of the temporary directory

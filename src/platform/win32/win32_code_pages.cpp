@@ -1,4 +1,4 @@
-// code_pages.cpp - single characters of the code pages 950, 936, 932 and
+// win32_code_pages.cpp - single characters of the code pages 950, 936, 932 and
 // 949 to and from UTF-16, through the system's own tables.
 //
 //   multibyte_to_wide  MultiByteToWideChar with MB_PRECOMPOSED

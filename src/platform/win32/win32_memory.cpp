@@ -1,4 +1,4 @@
-// memory.cpp - movable global memory and scratch memory on Win32.
+// win32_memory.cpp - movable global memory and scratch memory on Win32.
 //
 // Counted blocks and bank chunks are movable, zero-filled global blocks
 // (GlobalAlloc with GMEM_MOVEABLE | GMEM_ZEROINIT) reached through

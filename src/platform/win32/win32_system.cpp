@@ -1,4 +1,4 @@
-// system.cpp - the system queries on Win32.
+// win32_system.cpp - the system queries on Win32.
 //
 //   detail::system_free_disk_space     GetDiskFreeSpaceA on the drive's root
 //   detail::system_processor_type      GetSystemInfo's dwProcessorType

@@ -1,4 +1,4 @@
-// code_pages.cpp - POSIX stand-in for the Windows code pages 950, 936, 932
+// posix_code_pages.cpp - POSIX stand-in for the Windows code pages 950, 936, 932
 // and 949: single characters to and from UTF-16 with glibc's iconv.
 //
 //   multibyte_to_wide  as MultiByteToWideChar(MB_PRECOMPOSED)
