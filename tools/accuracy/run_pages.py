@@ -216,7 +216,8 @@ def main():
         sys.exit("accuracy: %s" % e)
     partial = results.with_suffix(".json.part")
     partial.write_text(json.dumps({"corpus": str(args.corpus), "jobs": args.jobs,
-                                   "pages": [dict(page, readings=outcomes[page["name"]])
+                                   "pages": [dict(page, languages=tesseract_languages(page),
+                                                   readings=outcomes[page["name"]])
                                              for page in pages]}, indent=1),
                        encoding="utf-8")
     os.replace(partial, results)
