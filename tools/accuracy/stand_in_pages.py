@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""stand_in_pages.py - a dozen pages in the corpus's layout, for `make
+"""stand_in_pages.py - two dozen pages in the corpus's layout, for `make
 accuracy` where tools/make_corpus is not there.
 
     /usr/bin/python3 tools/accuracy/stand_in_pages.py OUT_DIR
 
 Renders each text of tools/accuracy/stand_in/ (UTF-8, one page line a file
-line, {XY} for two characters set touching) with Pillow at 300 dpi into
+line, {XY} for two characters set touching), twice in different fonts and
+sizes, with Pillow at 300 dpi into
 OUT_DIR/<name>.pbm, with <name>.truth (page, line and char records, codes in
 the page's encoding), <name>.txt (the text without the markup) and
 manifest.tsv (the corpus's columns).  Horizontal lines run left to right;
@@ -35,21 +36,37 @@ IPA_MINCHO = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"
 IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 NANUM_MYEONGJO = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf"
 
-# name, direction, font, face, size (points), skew (degrees, + counter-
-# clockwise), noise (share of pixels flipped)
+UNBATANG = "/usr/share/fonts/truetype/unfonts-core/UnBatang.ttf"
+NANUM_GOTHIC = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"
+
+# text, direction, font, face, size (points), skew (degrees, + counter-
+# clockwise), noise (share of pixels flipped); the page is named for its
+# text and, from its second rendering on, a letter.
 PAGES = [
     ("tc-h1", "horizontal", UMING, 2, 12, 0.0, 0.0),
+    ("tc-h1", "horizontal", NOTO_SANS, 3, 16, 0.0, 0.0),
     ("tc-h2", "horizontal", NOTO_SERIF, 3, 10.5, 0.8, 0.0),
+    ("tc-h2", "horizontal", UKAI, 2, 12, 0.0, 0.001),
     ("tc-v1", "vertical", UKAI, 2, 16, 0.0, 0.0),
+    ("tc-v1", "vertical", NOTO_SERIF, 3, 10.5, 0.0, 0.0),
     ("tc-v2", "vertical", NOTO_SANS, 3, 12, 0.0, 0.001),
+    ("tc-v2", "vertical", UMING, 2, 12, -0.6, 0.0),
     ("sc-h1", "horizontal", NOTO_SANS, 2, 12, 0.0, 0.0),
+    ("sc-h1", "horizontal", UKAI, 0, 10.5, 0.0, 0.0),
     ("sc-h2", "horizontal", UMING, 0, 16, -1.2, 0.0),
+    ("sc-h2", "horizontal", NOTO_SERIF, 2, 12, 0.0, 0.001),
     ("ja-h1", "horizontal", IPA_MINCHO, 0, 12, 0.0, 0.0),
+    ("ja-h1", "horizontal", NOTO_SANS, 0, 16, 0.0, 0.0),
     ("ja-h2", "horizontal", IPA_GOTHIC, 0, 10.5, 0.0, 0.001),
+    ("ja-h2", "horizontal", NOTO_SERIF, 0, 12, 1.0, 0.0),
     ("ja-v1", "vertical", NOTO_SERIF, 0, 12, 0.0, 0.0),
+    ("ja-v1", "vertical", IPA_GOTHIC, 0, 10.5, 0.0, 0.001),
     ("ja-v2", "vertical", IPA_MINCHO, 0, 16, 0.5, 0.0),
+    ("ja-v2", "vertical", NOTO_SANS, 0, 12, 0.0, 0.0),
     ("ko-h1", "horizontal", NANUM_MYEONGJO, 0, 12, 0.0, 0.0),
+    ("ko-h1", "horizontal", UNBATANG, 0, 16, 0.0, 0.001),
     ("ko-h2", "horizontal", NOTO_SANS, 1, 10.5, 0.0, 0.001),
+    ("ko-h2", "horizontal", NANUM_GOTHIC, 0, 12, -0.8, 0.0),
 ]
 
 # The page's encoding per script, as the truth's codes are written.
@@ -250,11 +267,11 @@ def rotate_box(box, angle, centre):
             int(np.ceil(max(xs))), int(np.ceil(max(ys))))
 
 
-def render(name, direction, font_path, face, size, skew, noise, texts, out):
-    script = name.split("-")[0]
+def render(name, text_name, direction, font_path, face, size, skew, noise, texts, out):
+    script = text_name.split("-")[0]
     vertical = direction == "vertical"
     em = round(size * DPI / 72)
-    lines = (texts / (name + ".txt")).read_text(encoding="utf-8").splitlines()
+    lines = (texts / (text_name + ".txt")).read_text(encoding="utf-8").splitlines()
     glyphs = Glyphs(font_path, face, em, vertical)
     placed, width, height = lay_out(lines, glyphs, em, vertical)
     page = np.zeros((height, width), dtype=bool)
@@ -311,7 +328,11 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     texts = Path(__file__).resolve().parent / "stand_in"
-    rows = [render(*page, texts, out) for page in PAGES]
+    rows, seen = [], {}
+    for page in PAGES:
+        renderings = seen[page[0]] = seen.get(page[0], 0) + 1
+        name = page[0] + ("" if renderings == 1 else "abcdefgh"[renderings - 1])
+        rows.append(render(name, *page, texts, out))
     manifest = out / "manifest.tsv"
     temporary = manifest.with_suffix(".tsv.part")
     temporary.write_text("\n".join("\t".join(r) for r in [MANIFEST_COLUMNS] + rows) + "\n",
