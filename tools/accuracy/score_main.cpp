@@ -55,13 +55,18 @@ std::string score(const std::u32string &truth, const std::string &path) {
   for (std::size_t i = 0; i < right.size(); ++i)
     if (strict.matched[i] != unmatched)
       right[i] = '1';
-  char figures[160];
-  std::snprintf(figures, sizeof figures, "\t%zu\t%zu\t%zu\t%zu\t%zu\t%.6f\t%.6f\t%.6f\t",
-                strict_truth.size(), strict.distance, normal, spaced_truth.size(), spaced,
-                character_accuracy(strict.distance, strict_truth.size()),
-                character_accuracy(normal, normal_truth.size()),
-                character_accuracy(spaced, spaced_truth.size()));
-  return path + figures + right + "\n";
+  std::string row = path;
+  for (const std::size_t count :
+       {strict_truth.size(), strict.distance, normal, spaced_truth.size(), spaced})
+    row += "\t" + std::to_string(count);
+  for (const double share : {character_accuracy(strict.distance, strict_truth.size()),
+                             character_accuracy(normal, normal_truth.size()),
+                             character_accuracy(spaced, spaced_truth.size())}) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "\t%.6f", share);
+    row += figure;
+  }
+  return row + "\t" + right + "\n";
 }
 
 } // namespace
