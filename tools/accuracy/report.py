@@ -233,6 +233,20 @@ class Report:
                     not over, details))
         return out
 
+    def language_choice(self):
+        lines = []
+        for group, pages in self.groups.items():
+            plain, with_eng = languages_of(pages[0])
+            gaps = ", ".join("%s %+.1f" % (f, 100 * (mean(pages, "tesseract-L+eng", f) -
+                                                      mean(pages, "tesseract-L", f)))
+                             for f in FIGURES)
+            time = mean(pages, "tesseract-L+eng", "seconds") / mean(pages, "tesseract-L",
+                                                                    "seconds")
+            lines.append("- %s: %s reads better (%s against %s: %s points; %.2fx the time)" % (
+                group_name(group), kind_label(self.reference[group], (plain, with_eng)),
+                with_eng, plain, gaps, time))
+        return lines
+
     def markdown(self):
         corpus = self.results["corpus"]
         lines = ["# Accuracy: `ocrutil page` against Tesseract alone", "",
@@ -257,6 +271,8 @@ class Report:
             state = "not measured" if met is None else ("met" if met else "not met")
             lines.append("- **%s**: %s" % (state, what))
             lines += ["  - %s" % d for d in details]
+        lines += ["", "## Tesseract's language choice (L against L+eng)", ""]
+        lines += self.language_choice()
         lines += ["", "## Per script and direction (mean over the pages)", ""]
         lines += self.group_table()
         lines += ["", "## Per page", ""]
@@ -298,6 +314,7 @@ class Report:
                               color="white" if inside and fig == "strict" else "black")
             axis.set_title("%s, %s (%d pages)" % (SCRIPT_NAME[group[0]], group[1], len(pages)),
                            fontsize=10)
+            axis.set_xlim(-0.6, len(KINDS) - 0.4)
             axis.set_xticks(range(len(KINDS)))
             axis.set_xticklabels(labels, fontsize=7)
             axis.set_ylim(0, 100)
