@@ -210,8 +210,10 @@ def main():
         for kind, whys in sorted(missing.items()):
             print("accuracy: %s missing on %d of %d pages (%s)"
                   % (kind, len(whys), len(pages), whys[0]))
-        for page in pages:
-            score(page, args.corpus, args.bin, outcomes[page["name"]])
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for future in [pool.submit(score, page, args.corpus, args.bin, outcomes[page["name"]])
+                           for page in pages]:
+                future.result()
     except Failure as e:
         sys.exit("accuracy: %s" % e)
     partial = results.with_suffix(".json.part")
