@@ -6,7 +6,7 @@ Tesseract alone, times each reading and scores it, for `make accuracy`.
         --out build/accuracy [--jobs N]
 
 The corpus is manifest.tsv with <name>.pbm, <name>.truth and <name>.txt
-per page.  Each page is read six ways (the readings), N at a time, each
+per page.  Each page is read four ways (the readings), N at a time, each
 Tesseract held to one thread (OMP_THREAD_LIMIT=1):
   ocrutil page IMG --truth T --script S --recognize tesseract|tesseract-char
       --out OUT/pages/<name>/<recogniser>        (which writes text.txt)
@@ -86,7 +86,7 @@ def tesseract_languages(page):
 
 
 def readings(page, corpus, bin_dir, out):
-    """The six ways a page is read: (kind, command, output file, folder)."""
+    """The four ways a page is read: (kind, command, output file, folder)."""
     name = page["name"]
     image = str(corpus / (name + ".pbm"))
     folder = out / "pages" / name

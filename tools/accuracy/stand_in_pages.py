@@ -129,9 +129,8 @@ class Glyphs:
 
 def splits_apart(mask):
     """Whether a blank column cuts the glyph in parts (a character that can come apart)."""
-    columns = mask.any(axis=0)
-    inner = np.nonzero(columns)[0]
-    return mask is not None and len(inner) > 0 and not columns[inner[0]:inner[-1] + 1].all()
+    columns = np.nonzero(mask.any(axis=0))[0]
+    return len(columns) > 0 and columns[-1] - columns[0] + 1 > len(columns)
 
 
 def lay_out(lines, glyphs, em, vertical):
