@@ -6,7 +6,9 @@ readings of run_pages.py, for `make accuracy`.
 
 The table gives per script and direction, then per page, each reading's
 three accuracies (strict and normalised with whitespace removed, spaced)
-and its seconds a page, beside "Tesseract alone": for each script and
+and its seconds a page (and per page, of the characters Tesseract alone
+reads right, the share each reading of ocrutil page keeps), beside
+"Tesseract alone": for each script and
 direction, the better of Tesseract's two language choices (L or L+eng) by
 mean strict accuracy (then normalised), the choice a user would make for
 those pages.  The goals section checks the goals for `ocrutil page
@@ -121,9 +123,11 @@ class Report:
         return lines
 
     def page_table(self):
+        ours = [k for k in KINDS if k.startswith("ocrutil-")]
         lines = ["| page | script, direction | font | size | skew | noise | scan | touching | " +
-                 " | ".join(kind_label(k, ("L", "L+eng")) for k in KINDS) + " |",
-                 "|---|---|---|---:|---:|---:|---|---|" + "---|" * len(KINDS)]
+                 " | ".join(kind_label(k, ("L", "L+eng")) for k in KINDS) + " | kept, % (" +
+                 " / ".join(k[len("ocrutil-"):] for k in ours) + ") |",
+                 "|---|---|---|---:|---:|---:|---|---|" + "---|" * len(KINDS) + "---|"]
         for page in self.pages:
             cells = []
             for kind in KINDS:
@@ -133,10 +137,21 @@ class Report:
                 cells.append(cell)
             font = Path(page["font"]).name + ("" if page["face"] in ("", "0") else
                                               ":" + page["face"])
-            lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            # Of the characters Tesseract alone reads right, the share each
+            # reading of ocrutil page reads right too.
+            reference = page["readings"][self.reference[(page["script"], page["direction"])]]
+            kept = []
+            for kind in ours:
+                if ok(page, kind) and ones(reference["right"]):
+                    kept.append("%.1f" % (100 * both(reference["right"],
+                                                     page["readings"][kind]["right"]) /
+                                          ones(reference["right"])))
+                else:
+                    kept.append("-")
+            lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
                 page["name"], group_name((page["script"], page["direction"])), font,
                 page["size"], page["skew"], page["noise"], page["scan"], page["touching"],
-                " | ".join(cells)))
+                " | ".join(cells), " / ".join(kept)))
         return lines
 
     def goals(self):
