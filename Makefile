@@ -7,6 +7,8 @@
 #                where clang with libFuzzer is installed)
 #   make bench   build and run the benchmarks (build-bench/)
 #   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
+#   make accuracy  `ocrutil page` against Tesseract alone on the corpus
+#                (build/accuracy/table.md and accuracy.png)
 #   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
 #                clang with libFuzzer, ASan and UBSan)
 #   make format  clang-format every source file
@@ -30,7 +32,7 @@ define leg
 	cd $(1) && $(3) $(CTEST) --output-on-failure -j $(JOBS)
 endef
 
-.PHONY: test check check-native check-asan check-valgrind check-i686 check-windows check-fuzz fuzz-bounded bench fuzz demo format clean deps deps-native deps-fuzz deps-demo
+.PHONY: test check check-native check-asan check-valgrind check-i686 check-windows check-fuzz fuzz-bounded bench fuzz demo accuracy format clean deps deps-native deps-fuzz deps-demo
 
 deps-native:
 	@bash scripts/deps.sh native
@@ -130,6 +132,34 @@ demo: deps-demo
 
 deps-demo:
 	@bash scripts/deps.sh demo
+
+# Every page of the corpus (tools/make_corpus into build/corpus; where the
+# generator is not there yet, the stand-in pages of
+# tools/accuracy/stand_in_pages.py) read by `ocrutil page` with both
+# recognisers and by Tesseract alone with L and L+eng, ACCURACY_JOBS pages
+# at a time, scored by accuracy_score; build/accuracy/ receives table.md
+# (per page and per script and direction, with the goals marked met or
+# not met) and accuracy.png.  An unmet goal is a measurement and a reading
+# ocrutil does not offer yet is marked missing; a broken run fails.
+ACCURACY_JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+accuracy: deps-demo
+	@rm -f build/accuracy/table.md build/accuracy/accuracy.png
+	$(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build build -j $(JOBS)
+	@set -e; \
+	if [ -f tools/make_corpus ] && [ -x tools/make_corpus ]; then \
+	  corpus=build/corpus; tools/make_corpus $$corpus; \
+	elif [ -x build/bin/make_corpus ]; then \
+	  corpus=build/corpus; build/bin/make_corpus $$corpus; \
+	else \
+	  corpus=build/corpus-stand-in; \
+	  echo "accuracy: no tools/make_corpus yet; stand-in pages in $$corpus"; \
+	  /usr/bin/python3 tools/accuracy/stand_in_pages.py $$corpus; \
+	fi; \
+	/usr/bin/python3 tools/accuracy/run_pages.py --corpus $$corpus --bin build/bin \
+	  --out build/accuracy --jobs $(ACCURACY_JOBS); \
+	/usr/bin/python3 tools/accuracy/report.py build/accuracy
 
 format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
