@@ -18,8 +18,8 @@ constexpr std::size_t most_characters = 65534;
 
 // The scanner's marks: each drawn from its seed within these bounds.
 // Blur, as a Gaussian's sigma in pixels at 300 dpi (a desktop scanner's
-// optics smear a little under a pixel to over one).
-constexpr double blur_least = 0.55, blur_most = 1.05;
+// optics smear from under half a pixel to nearly one).
+constexpr double blur_least = 0.4, blur_most = 0.9;
 // Paper brightness (1 white) at its brightest, and how much darker its
 // shading gets across the page; grain, per pixel, either way.
 constexpr double paper_least = 0.92, paper_most = 0.98;
@@ -28,8 +28,11 @@ constexpr double grain = 0.035;
 // Ink: how much light full coverage takes away, and how much that varies
 // across the page.
 constexpr double ink_least = 0.78, ink_most = 0.92, ink_variation = 0.12;
-// The threshold the page is binarised at again (of white).
-constexpr double threshold_least = 0.50, threshold_most = 0.58;
+// The threshold the page is binarised at again, given as the coverage it
+// cuts at on paper and ink of middling brightness: below one half strokes
+// come out bolder, above it lighter; the paper's shading and the ink's
+// unevenness move the cut across the page.
+constexpr double cut_least = 0.35, cut_most = 0.55;
 // Waves of the paper's and the ink's unevenness: so many a page, of so
 // many cycles across it.
 constexpr int waves = 3;
@@ -199,7 +202,8 @@ std::vector<std::uint8_t> scan(const grey_page &g, std::uint64_t seed, int dpi, 
   const double paper = between(random, paper_least, paper_most);
   const double shade = between(random, shade_least, shade_most);
   const double ink = between(random, ink_least, ink_most);
-  const double level = between(random, threshold_least, threshold_most);
+  const double cut = between(random, cut_least, cut_most);
+  const double level = (paper - shade / 2) * (1 - ink * cut);
   const smooth_field shading(random, g.width, g.height);
   const smooth_field inking(random, g.width, g.height);
   reach = 2 * sigma + 1;
