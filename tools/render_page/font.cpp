@@ -123,9 +123,7 @@ std::vector<shaped_glyph> page_font::shape(const std::vector<text_char> &line, s
   hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
   const bool vertical = direction == run_direction::vertical && !latin;
   hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer, latin    ? HB_SCRIPT_LATIN
-                               : korean ? HB_SCRIPT_HANGUL
-                                        : HB_SCRIPT_HAN);
+  hb_buffer_set_script(buffer, latin ? HB_SCRIPT_LATIN : korean ? HB_SCRIPT_HANGUL : HB_SCRIPT_HAN);
   hb_buffer_set_language(buffer, hb_language_from_string(language.c_str(), -1));
 
   std::vector<hb_feature_t> features;

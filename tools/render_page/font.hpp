@@ -57,7 +57,7 @@ public:
   page_font(const page_font &) = delete;
   page_font &operator=(const page_font &) = delete;
 
-  double em() const { return em_; }                   // pixels
+  double em() const { return em_; }                             // pixels
   double ideographic_top() const { return em_ + ideo_bottom_; } // baseline to the em box's top
   bool has_vertical_metrics() const { return vertical_metrics_; }
   bool has_glyph(char32_t c) const;

@@ -52,8 +52,7 @@ void span(double a, double b, int &lo, int &hi) {
 class setter {
 public:
   setter(const page_font &font, const script_info &script, page_layout &page)
-      : font_(font), page_(page), language_(script.language),
-        korean_(script.id == script_id::ko) {}
+      : font_(font), page_(page), language_(script.language), korean_(script.id == script_id::ko) {}
 
   void horizontal(const text_line &line, int number, double top) {
     double pen = margin();
@@ -113,7 +112,8 @@ public:
         for (const shaped_glyph &g : glyphs[i - begin]) {
           if (latin) {
             if (!c.blank)
-              c.glyphs.push_back(font_.draw(g.glyph, baseline + g.y_offset, pen + g.x_offset, true));
+              c.glyphs.push_back(
+                  font_.draw(g.glyph, baseline + g.y_offset, pen + g.x_offset, true));
             pen += g.x_advance;
             continue;
           }
@@ -155,8 +155,8 @@ private:
                                                 std::size_t begin, std::size_t end, bool latin,
                                                 run_direction direction) const {
     std::vector<std::vector<shaped_glyph>> by_char(end - begin);
-    for (const shaped_glyph &g : font_.shape(chars, begin, end, latin, direction,
-                                             std::string(language_), korean_))
+    for (const shaped_glyph &g :
+         font_.shape(chars, begin, end, latin, direction, std::string(language_), korean_))
       by_char[g.cluster].push_back(g);
     for (std::size_t i = 0; i < by_char.size(); ++i)
       if (by_char[i].empty()) {
@@ -283,7 +283,8 @@ page_layout lay_out(const page_text &text, const page_font &font, const script_i
     throw failure("the text holds no character to set");
   close_pairs(page, em);
 
-  page.lines.assign(static_cast<std::size_t>(number), box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)});
+  page.lines.assign(static_cast<std::size_t>(number),
+                    box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)});
   int along = 0;
   for (const laid_char &c : page.chars) {
     box &l = page.lines[static_cast<std::size_t>(c.line - 1)];

@@ -41,8 +41,7 @@ double decimal(const std::string &option, const std::string &value, double least
   double v = 0;
   const char *first = value.data() + (value[0] == '+' ? 1 : 0);
   const auto [end, error] = std::from_chars(first, value.data() + value.size(), v);
-  if (!plain || error != std::errc() || end != value.data() + value.size() || v < least ||
-      v > most)
+  if (!plain || error != std::errc() || end != value.data() + value.size() || v < least || v > most)
     throw failure(option + " must be " + what + ", not " + quoted(value));
   return v;
 }
@@ -73,9 +72,9 @@ page_options parse_options(const std::vector<std::string> &args) {
       given.insert(option);
       continue;
     }
-    static const std::set<std::string> valued{"--in",   "--image", "--truth", "--font",
+    static const std::set<std::string> valued{"--in",       "--image",  "--truth", "--font",
                                               "--encoding", "--script", "--size",  "--dpi",
-                                              "--skew", "--noise", "--seed",  "--scan"};
+                                              "--skew",     "--noise",  "--seed",  "--scan"};
     if (!valued.count(option)) {
       if (option.rfind("-", 0) == 0)
         throw failure("unknown option " + quoted(option) + " (see render_page --help)");
@@ -100,11 +99,11 @@ page_options parse_options(const std::vector<std::string> &args) {
     } else if (option == "--script")
       o.script = &script_named(value);
     else if (option == "--size")
-      o.points = decimal(option, value, least_points, most_points,
-                         "a number of points from 8 to 36");
+      o.points =
+          decimal(option, value, least_points, most_points, "a number of points from 8 to 36");
     else if (option == "--dpi")
-      o.dpi = static_cast<int>(whole(option, value, least_dpi, most_dpi,
-                                     "a whole number from 150 to 600"));
+      o.dpi = static_cast<int>(
+          whole(option, value, least_dpi, most_dpi, "a whole number from 150 to 600"));
     else if (option == "--skew")
       o.skew_degrees = decimal(option, value, -most_skew_degrees, most_skew_degrees,
                                "a number of degrees from -5 to 5");
@@ -121,11 +120,10 @@ page_options parse_options(const std::vector<std::string> &args) {
   if (o.image == o.truth)
     throw failure("--image and --truth name the same file");
   if (o.classic) {
-    for (const char *other : {"--script", "--size", "--dpi", "--vertical", "--skew", "--noise",
-                              "--seed", "--scan"})
+    for (const char *other :
+         {"--script", "--size", "--dpi", "--vertical", "--skew", "--noise", "--seed", "--scan"})
       if (given.count(other))
-        throw failure(std::string("--classic sets the first sample as it always was: no ") +
-                      other);
+        throw failure(std::string("--classic sets the first sample as it always was: no ") + other);
     if (o.face != 0)
       throw failure("--classic takes the font's first face");
     if (given.count("--encoding") && o.encoding != text_encoding::big5)

@@ -7,14 +7,19 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <unordered_map>
 
 #include "failure.hpp"
 
 namespace ocrutil::render {
 namespace {
 
-using owner_t = std::uint16_t; // 0: no character; k + 1: character k
-constexpr std::size_t most_characters = 65534;
+// A pixel's owner: 0 no character, k + 1 character k, with the flag set
+// when a second character's glyph also inks the pixel (where a touching
+// pair overlaps); the second is kept aside, in grey_page::shared.
+using owner_t = std::uint16_t;
+constexpr owner_t shared_flag = 0x8000;
+constexpr std::size_t most_characters = shared_flag - 2;
 
 // The scanner's marks: each drawn from its seed within these bounds.
 // Blur, as a Gaussian's sigma in pixels at 300 dpi (a desktop scanner's
@@ -49,6 +54,7 @@ struct grey_page {
   int width = 0, height = 0;
   std::vector<std::uint8_t> coverage;
   std::vector<owner_t> owner;
+  std::unordered_map<std::size_t, owner_t> shared; // pixel to its second owner
   std::size_t at(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
            static_cast<std::size_t>(x);
@@ -58,7 +64,7 @@ struct grey_page {
 grey_page compose(const page_layout &page) {
   if (page.chars.size() > most_characters)
     throw failure("a page holds at most " + std::to_string(most_characters) + " characters");
-  grey_page g{page.width, page.height, {}, {}};
+  grey_page g{page.width, page.height, {}, {}, {}};
   const std::size_t area = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
   g.coverage.assign(area, 0);
   g.owner.assign(area, 0);
@@ -71,9 +77,17 @@ grey_page compose(const page_layout &page) {
           if (v == 0 || px < 0 || py < 0 || px >= g.width || py >= g.height)
             continue;
           const std::size_t i = g.at(px, py);
+          const auto self = static_cast<owner_t>(k + 1);
+          const owner_t before = g.owner[i] & ~shared_flag;
+          const bool both_ink = v >= ink_level && g.coverage[i] >= ink_level && before != self;
           if (v > g.coverage[i]) {
+            if (both_ink)
+              g.shared[i] = before;
             g.coverage[i] = v;
-            g.owner[i] = static_cast<owner_t>(k + 1);
+            g.owner[i] = static_cast<owner_t>(self | (both_ink ? shared_flag : 0));
+          } else if (both_ink) {
+            g.shared[i] = self;
+            g.owner[i] |= shared_flag;
           }
         }
   return g;
@@ -82,14 +96,13 @@ grey_page compose(const page_layout &page) {
 // The page turned: coverage by bilinear interpolation, owners from the
 // nearest source pixel.
 grey_page turn(const grey_page &src, const skew_map &skew) {
-  grey_page out{skew.width(), skew.height(), {}, {}};
+  grey_page out{skew.width(), skew.height(), {}, {}, {}};
   const std::size_t area =
       static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
   out.coverage.assign(area, 0);
   out.owner.assign(area, 0);
   auto sample = [&](int x, int y) -> double {
-    return x < 0 || y < 0 || x >= src.width || y >= src.height ? 0.0
-                                                               : src.coverage[src.at(x, y)];
+    return x < 0 || y < 0 || x >= src.width || y >= src.height ? 0.0 : src.coverage[src.at(x, y)];
   };
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
@@ -104,8 +117,12 @@ grey_page turn(const grey_page &src, const skew_map &skew) {
       const std::size_t i = out.at(x, y);
       out.coverage[i] = static_cast<std::uint8_t>(std::lround(std::min(255.0, value)));
       const int nx = static_cast<int>(std::floor(sx)), ny = static_cast<int>(std::floor(sy));
-      if (nx >= 0 && ny >= 0 && nx < src.width && ny < src.height)
-        out.owner[i] = src.owner[src.at(nx, ny)];
+      if (nx >= 0 && ny >= 0 && nx < src.width && ny < src.height) {
+        const std::size_t from = src.at(nx, ny);
+        out.owner[i] = src.owner[from];
+        if (src.owner[from] & shared_flag)
+          out.shared[i] = src.shared.at(from);
+      }
     }
   return out;
 }
@@ -127,8 +144,7 @@ public:
     for (int w = 0; w < waves; ++w) {
       const double fx = between(random, -cycles_most, cycles_most) / width;
       const double fy =
-          std::copysign(between(random, cycles_least, cycles_most), uniform(random) - 0.5) /
-          height;
+          std::copysign(between(random, cycles_least, cycles_most), uniform(random) - 0.5) / height;
       const double phase = 2 * std::numbers::pi * uniform(random);
       wave wv;
       for (int x = 0; x < width; ++x) {
@@ -214,8 +230,7 @@ std::vector<std::uint8_t> scan(const grey_page &g, std::uint64_t seed, int dpi, 
       const std::size_t i = g.at(x, y);
       const double light = paper - shade * shading.at(x, y);
       const double taken = ink - ink_variation * (inking.at(x, y) - 0.5);
-      const double seen =
-          light * (1 - taken * cover[i]) + grain * 2 * (uniform(random) - 0.5);
+      const double seen = light * (1 - taken * cover[i]) + grain * 2 * (uniform(random) - 0.5);
       out[i] = seen < level;
     }
   return out;
@@ -238,7 +253,7 @@ void own_stray_ink(grey_page &g, const std::vector<std::uint8_t> &ink, double re
           const int nx = x + dx, ny = y + dy, d = dx * dx + dy * dy;
           if (d >= best || nx < 0 || ny < 0 || nx >= g.width || ny >= g.height)
             continue;
-          const owner_t o = before[g.at(nx, ny)];
+          const owner_t o = before[g.at(nx, ny)] & ~shared_flag;
           if (o != 0)
             best = d, g.owner[i] = o;
         }
@@ -317,11 +332,16 @@ page_image rasterise(const page_layout &page, const page_marks &marks, const ske
       if (dark)
         out.bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) / 8] |=
             static_cast<std::uint8_t>(0x80u >> (x & 7));
-      if (dark && ink[i] && g.owner[i] != 0) {
-        box &b = out.ink[g.owner[i] - 1u];
+      if (!dark || !ink[i] || g.owner[i] == 0)
+        continue;
+      auto extend = [&](owner_t o) {
+        box &b = out.ink[static_cast<std::size_t>(o - 1)];
         b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
         b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-      }
+      };
+      extend(g.owner[i] & ~shared_flag);
+      if (g.owner[i] & shared_flag)
+        extend(g.shared.at(i));
     }
   for (box &b : out.ink)
     if (b.x1 < 0)

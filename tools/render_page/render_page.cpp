@@ -152,7 +152,8 @@ void run(const page_options &o) {
   facts.scan_seed = o.scan_seed ? &*o.scan_seed : nullptr;
   const std::string truth = truth_text(page, image, skew, facts);
 
-  std::string pbm = "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  std::string pbm =
+      "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
   pbm.append(reinterpret_cast<const char *>(image.bits.data()), image.bits.size());
   write_both(o.image, pbm, o.truth, truth);
 }

@@ -44,8 +44,7 @@ std::uint16_t page_encoder::code_of(char32_t c, int line, int column) {
   if (converted != 0 || in_left != 0 || bytes == 0 || bytes > 2)
     throw failure(at_place(line, column) + describe_char(c) + " is not in " +
                   std::string(script_.charset) + " (--script " + std::string(script_.name) + ")");
-  const std::uint16_t code =
-      bytes == 1 ? out[0] : static_cast<std::uint16_t>(out[0] << 8 | out[1]);
+  const std::uint16_t code = bytes == 1 ? out[0] : static_cast<std::uint16_t>(out[0] << 8 | out[1]);
   // The maps read the code type alone; the code setting is this program's.
   SetCodeParameter(script_.code_type, script_.code_type);
   if (CodeToIndex(code) == 0) {

@@ -89,8 +89,8 @@ std::vector<decoded> decode_big5(std::string_view bytes) {
     if (i + n > bytes.size() || iconv(cd, &in_p, &in_left, &out_p, &out_left) != 0 ||
         sizeof utf32 - out_left != 4)
       throw failure(at_place(line, column) + "not BIG5 (see --encoding)");
-    const char32_t c = utf32[0] | utf32[1] << 8 | utf32[2] << 16 |
-                       static_cast<char32_t>(utf32[3]) << 24;
+    const char32_t c =
+        utf32[0] | utf32[1] << 8 | utf32[2] << 16 | static_cast<char32_t>(utf32[3]) << 24;
     out.push_back({c, line, column});
     i += n;
     if (c == U'\n')

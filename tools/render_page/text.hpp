@@ -29,7 +29,7 @@ enum class text_encoding { utf8, big5 };
 
 struct text_char {
   char32_t c = 0;
-  int line = 0, column = 0; // in the file, from 1
+  int line = 0, column = 0;  // in the file, from 1
   bool touches_next = false; // the first of a {XY} pair
   std::uint16_t code = 0;    // in the page's encoding, once checked
 };
