@@ -47,17 +47,18 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t i, char32_t &c) {
   return length;
 }
 
-std::vector<decoded> decode_utf8(std::string_view bytes) {
+// The characters of bytes from `i` on, each with its line and column;
+// next(i, c) gives the length of the character at i (0 when there is
+// none: the text is not in the encoding `name`) and the character.
+template <typename Next>
+std::vector<decoded> decode(std::string_view bytes, std::size_t i, const char *name, Next &&next) {
   std::vector<decoded> out;
   int line = 1, column = 1;
-  std::size_t i = 0;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") // a byte order mark is no character
-    i = 3;
   while (i < bytes.size()) {
     char32_t c = 0;
-    const std::size_t n = utf8_sequence(bytes, i, c);
+    const std::size_t n = next(i, c);
     if (n == 0)
-      throw failure(at_place(line, column) + "not UTF-8 (see --encoding)");
+      throw failure(at_place(line, column) + "not " + name + " (see --encoding)");
     out.push_back({c, line, column});
     i += n;
     if (c == U'\n')
@@ -68,6 +69,13 @@ std::vector<decoded> decode_utf8(std::string_view bytes) {
   return out;
 }
 
+std::vector<decoded> decode_utf8(std::string_view bytes) {
+  // A byte order mark is no character.
+  const std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  return decode(bytes, start, "UTF-8",
+                [&](std::size_t i, char32_t &c) { return utf8_sequence(bytes, i, c); });
+}
+
 std::vector<decoded> decode_big5(std::string_view bytes) {
   iconv_t cd = iconv_open("UTF-32LE", "CP950");
   if (cd == reinterpret_cast<iconv_t>(-1))
@@ -76,29 +84,21 @@ std::vector<decoded> decode_big5(std::string_view bytes) {
     iconv_t cd;
     ~closer() { iconv_close(cd); }
   } close{cd};
-  std::vector<decoded> out;
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < bytes.size();) {
+  return decode(bytes, 0, "BIG5", [&](std::size_t i, char32_t &c) -> std::size_t {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const std::size_t n = lead >= 0x81 && lead <= 0xFE ? 2 : 1;
-    char in[2] = {bytes[i], n == 2 && i + 1 < bytes.size() ? bytes[i + 1] : '\0'};
+    if (i + n > bytes.size())
+      return 0;
+    char in[2] = {bytes[i], n == 2 ? bytes[i + 1] : '\0'};
     unsigned char utf32[8] = {};
     char *in_p = in, *out_p = reinterpret_cast<char *>(utf32);
     std::size_t in_left = n, out_left = sizeof utf32;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (i + n > bytes.size() || iconv(cd, &in_p, &in_left, &out_p, &out_left) != 0 ||
-        sizeof utf32 - out_left != 4)
-      throw failure(at_place(line, column) + "not BIG5 (see --encoding)");
-    const char32_t c =
-        utf32[0] | utf32[1] << 8 | utf32[2] << 16 | static_cast<char32_t>(utf32[3]) << 24;
-    out.push_back({c, line, column});
-    i += n;
-    if (c == U'\n')
-      ++line, column = 1;
-    else
-      ++column;
-  }
-  return out;
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) != 0 || sizeof utf32 - out_left != 4)
+      return 0;
+    c = utf32[0] | utf32[1] << 8 | utf32[2] << 16 | static_cast<char32_t>(utf32[3]) << 24;
+    return n;
+  });
 }
 
 } // namespace
