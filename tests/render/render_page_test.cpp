@@ -425,6 +425,18 @@ TEST_F(RenderPage, RefusalsSayWhyAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
     EXPECT_FALSE(std::filesystem::exists(truth_path() + ".tmp"));
   }
+  // A page beyond 64 million pixels (one line of 230 characters at 36
+  // points and 600 dpi is 70200 pixels long) is refused before it is drawn.
+  std::string long_line;
+  for (int i = 0; i < 230; ++i)
+    long_line += "中";
+  const render_result huge =
+      render(long_line, {"--font", tc, "--size", "36", "--dpi", "600"}, "huge");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.err.rfind("render_page: the page would be ", 0), 0u) << huge.err;
+  EXPECT_NE(huge.err.find(" pixels, more than the 64 million a page may have\n"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(image("huge")));
   // Without its required options nothing is read at all.
   const render_result r = run_render_page({"--in", dir.file("page.txt")}, dir);
   EXPECT_EQ(r.status, 1);

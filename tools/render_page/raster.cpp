@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 #include <unordered_map>
+#include <utility>
 
 #include "failure.hpp"
 
@@ -20,6 +21,9 @@ namespace {
 using owner_t = std::uint16_t;
 constexpr owner_t shared_flag = 0x8000;
 constexpr std::size_t most_characters = shared_flag - 2;
+// The largest page, in pixels, that the renderer takes: an A4 page at 600
+// dpi is 35 million; a few bytes a pixel keep this under half a gigabyte.
+constexpr double most_pixels = 64e6;
 
 // The scanner's marks: each drawn from its seed within these bounds.
 // Blur, as a Gaussian's sigma in pixels at 300 dpi (a desktop scanner's
@@ -306,6 +310,10 @@ box skew_map::forward(const box &b) const {
 }
 
 page_image rasterise(const page_layout &page, const page_marks &marks, const skew_map &skew) {
+  for (const auto &[w, h] : {std::pair{page.width, page.height}, {skew.width(), skew.height()}})
+    if (static_cast<double>(w) * h > most_pixels)
+      throw failure("the page would be " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than the 64 million a page may have");
   grey_page g = compose(page);
   if (skew.turns())
     g = turn(g, skew);
