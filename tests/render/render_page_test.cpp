@@ -437,6 +437,16 @@ TEST_F(RenderPage, RefusalsSayWhyAndWriteNothing) {
   EXPECT_NE(huge.err.find(" pixels, more than the 64 million a page may have\n"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(image("huge")));
+  // A truth that cannot be written leaves the image as it was too.
+  write_text(dir.file("page.txt"), "中文");
+  write_text(image(), "an earlier page");
+  const std::string nowhere = dir.file("none/page.truth");
+  const render_result unwritten = run_render_page(
+      {"--in", dir.file("page.txt"), "--font", tc, "--image", image(), "--truth", nowhere}, dir);
+  EXPECT_EQ(unwritten.status, 1);
+  EXPECT_EQ(unwritten.err, "render_page: cannot write '" + nowhere + "'\n");
+  EXPECT_EQ(file_text(image()), "an earlier page");
+  EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
   // Without its required options nothing is read at all.
   const render_result r = run_render_page({"--in", dir.file("page.txt")}, dir);
   EXPECT_EQ(r.status, 1);
