@@ -1,352 +1,175 @@
-// render_page.cpp - renders the sample page for the demo: a BIG5 text,
-// with FreeType, as a 300-dpi one-bit PBM image and its ground truth.
+// render_page.cpp - sets a text as a printed page for the tests, the
+// samples and the corpus: a one-bit PBM image and its ground truth.
 //
-//   render_page --font FILE --in TEXT.big5 --image PAGE.pbm --truth PAGE.truth
+//   render_page --in TEXT --image PAGE.pbm --truth PAGE.truth --font FILE[:FACE]
+//               [--encoding utf8|big5] [--script tc|sc|ja|ko] [--size PT]
+//               [--dpi N] [--vertical] [--skew DEG] [--noise P [--seed N]]
+//               [--scan SEED]
+//   render_page --classic --font FILE --in TEXT.big5 --image PAGE.pbm --truth FILE
 //
-// The text is lines of BIG5 (the line feed ends a line).  Markup: {XY}
-// renders the two characters X and Y touching, the second moved left until
-// its ink meets the first's, one pixel deep; a full-width space is an empty
-// cell (an indented line starts with two).  Glyphs are rendered
-// monochrome at 12 points, 300 dpi (an em of 50 pixels); a double-byte
-// character takes a cell of one em with its glyph centred, a byte below
-// 0x80 its own advance (the font's half-width Latin letters stand well
-// apart, so the tool's components keep them apart too).
+// The text (UTF-8, or BIG5 with --encoding big5) is one page line a line
+// ({XY} sets X and Y touching; layout.hpp tells how lines, columns, Latin
+// and vertical forms are set).  Every character must be in the script's
+// character set as the library's encoding maps hold it, and in the font;
+// the first that is not is refused with its line and column.  The text is
+// shaped with HarfBuzz (kerning, localised and vertical forms) and drawn
+// with FreeType in grey; raster.hpp tells how skew, the scanner's marks
+// and noise are made.  Errors are one line on standard error, exit 1, and
+// nothing written: both files are written under temporary names and
+// renamed when complete.
 //
-// The truth file, one record a line:
+// The truth file, one record a line ('#' starts a comment):
 //   page WIDTH HEIGHT DPI
-//   line N X0 Y0 X1 Y1                     the line's cells
-//   char N CODE X0 Y0 X1 Y1 BOUNDARY       CODE in hex (BIG5, or the byte);
-//                                          the box is the glyph's ink (its
-//                                          cell when it has none); BOUNDARY
-//                                          is "-", or for the first of a
-//                                          touching pair the column between
-//                                          the two inks
-// Everything is written under temporary names and renamed when complete.
+//   script tc|sc|ja|ko                     the page's character set
+//   encoding big5|gb|sjis|ksc              the encoding of every CODE
+//   direction horizontal|vertical
+//   skew DEG                               as given, counter-clockwise
+//   line N X0 Y0 X1 Y1                     a line's cells, after skew (on a
+//                                          vertical page a line is a column,
+//                                          numbered from the right)
+//   char N CODE X0 Y0 X1 Y1 BOUNDARY       in reading order, one a character
+//                                          but blanks: CODE in hex in the
+//                                          page's encoding (the text's own
+//                                          character, not a vertical form
+//                                          standing for it; the byte of a
+//                                          single-byte one); the box of its
+//                                          ink in the image (its cell, turned,
+//                                          when it has none); BOUNDARY "-",
+//                                          or for the first of a touching
+//                                          pair the column between the two
+//                                          inks (on a vertical page the row)
+//   blank N CODE X0 Y0 X1 Y1               a space (20) or an ideographic
+//                                          space, in reading order among the
+//                                          chars, with its cell after skew
+// Boxes are inclusive pixels of the image.  --classic writes only the
+// page, line and char records of the demo's first sample (classic.hpp).
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <iconv.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "classic.hpp"
+#include "failure.hpp"
+#include "font.hpp"
+#include "layout.hpp"
+#include "options.hpp"
+#include "raster.hpp"
+#include "script.hpp"
+#include "text.hpp"
+#include "truth_records.hpp"
+
+namespace ocrutil::render {
 namespace {
 
-constexpr int dpi = 300;
-constexpr int points = 12;
-constexpr int em = points * dpi / 72; // 50 pixels
-constexpr int margin = 2 * em;
-constexpr int line_pitch = em * 8 / 5;
-// Extra space between the bytes of a Latin word: none, the font's own
-// half-width advances already keep its letters apart.
-constexpr int tracking = 0;
-constexpr std::uint16_t ideographic_space = 0xA140;
-
-struct failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-struct glyph {
-  int width = 0, height = 0;
-  int left = 0, top = 0; // from the pen position, FreeType's bearings
-  int advance = 0;
-  std::vector<unsigned char> ink; // width x height, 1 = ink
-  bool at(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width && y < height &&
-           ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)];
-  }
-};
-
-struct placed {
-  std::uint16_t code;
-  int line;
-  int x, baseline; // where the glyph's origin is
-  glyph g;
-  int cell_x0, cell_x1;
-  bool touches_next = false;
-  int boundary = -1;
-};
-
-class renderer {
-public:
-  explicit renderer(const std::string &font) {
-    if (FT_Init_FreeType(&library_) != 0)
-      throw failure("cannot start FreeType");
-    if (FT_New_Face(library_, font.c_str(), 0, &face_) != 0)
-      throw failure("cannot open the font " + font);
-    FT_Set_Char_Size(face_, 0, points * 64, dpi, dpi);
-    to_unicode_ = iconv_open("UTF-32LE", "BIG5");
-    if (to_unicode_ == reinterpret_cast<iconv_t>(-1))
-      throw failure("no BIG5 converter in this C library");
-  }
-  ~renderer() {
-    iconv_close(to_unicode_);
-    FT_Done_Face(face_);
-    FT_Done_FreeType(library_);
-  }
-  renderer(const renderer &) = delete;
-  renderer &operator=(const renderer &) = delete;
-
-  std::uint32_t unicode_of(std::uint16_t code) {
-    char in[2];
-    std::size_t in_left = 0;
-    if (code < 0x100) {
-      in[0] = static_cast<char>(code);
-      in_left = 1;
-    } else {
-      in[0] = static_cast<char>(code >> 8);
-      in[1] = static_cast<char>(code & 0xFF);
-      in_left = 2;
-    }
-    unsigned char out[4] = {};
-    char *in_p = in;
-    char *out_p = reinterpret_cast<char *>(out);
-    std::size_t out_left = sizeof out;
-    if (iconv(to_unicode_, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1))
-      throw failure("not a BIG5 character: " + std::to_string(code));
-    return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
-  }
-
-  glyph render(std::uint16_t code) {
-    glyph g;
-    if (code == ideographic_space || code == ' ') {
-      g.advance = code == ' ' ? em / 2 : em;
-      return g;
-    }
-    const std::uint32_t u = unicode_of(code);
-    if (FT_Load_Char(face_, u, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-      throw failure("the font has no glyph for U+" + std::to_string(u));
-    const FT_GlyphSlot slot = face_->glyph;
-    const FT_Bitmap &b = slot->bitmap;
-    g.width = static_cast<int>(b.width);
-    g.height = static_cast<int>(b.rows);
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.advance = static_cast<int>(slot->advance.x >> 6);
-    g.ink.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x) {
-        const unsigned char byte = b.buffer[y * b.pitch + (x >> 3)];
-        g.ink[static_cast<std::size_t>(y * g.width + x)] = (byte >> (7 - (x & 7))) & 1;
-      }
-    return g;
-  }
-
-private:
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-  iconv_t to_unicode_;
-};
-
 std::string read_all(const std::string &path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    throw failure("cannot read " + quoted(path) + ": no such file");
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw failure("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad() || !in.is_open())
+    throw failure("cannot read " + quoted(path));
+  return bytes;
 }
 
-void write_all(const std::string &path, const std::string &bytes) {
-  const std::string temporary = path + ".tmp";
-  {
+// Both files appear whole, or neither changes.
+void write_both(const std::string &image_path, const std::string &image,
+                const std::string &truth_path, const std::string &truth) {
+  const std::string files[2][2] = {{image_path, image}, {truth_path, truth}};
+  std::vector<std::string> temporaries;
+  auto clean = [&] {
+    std::error_code ignored;
+    for (const std::string &t : temporaries)
+      std::filesystem::remove(t, ignored);
+  };
+  for (const auto &[path, bytes] : files) {
+    const std::string temporary = path + ".tmp";
+    temporaries.push_back(temporary);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-      throw failure("cannot write " + path);
+    out.close();
+    if (!out) {
+      clean();
+      throw failure("cannot write " + quoted(path));
+    }
   }
-  std::filesystem::rename(temporary, path);
-}
-
-// Does any ink of b, drawn at (bx, by), touch (8-neighbour) ink of a at
-// (ax, ay)?  Both in page coordinates of their top-left corners.
-bool inks_touch(const glyph &a, int ax, int ay, const glyph &b, int bx, int by) {
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
-      if (!b.at(x, y))
-        continue;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (a.at(bx + x + dx - ax, by + y + dy - ay))
-            return true;
+  for (int i = 0; i < 2; ++i) {
+    std::error_code error;
+    std::filesystem::rename(temporaries[static_cast<std::size_t>(i)], files[i][0], error);
+    if (error) {
+      clean();
+      throw failure("cannot write " + quoted(files[i][0]) + ": " + error.message());
     }
-  return false;
-}
-
-int ink_x0(const glyph &g) {
-  for (int x = 0; x < g.width; ++x)
-    for (int y = 0; y < g.height; ++y)
-      if (g.at(x, y))
-        return x;
-  return 0;
-}
-int ink_x1(const glyph &g) {
-  for (int x = g.width - 1; x >= 0; --x)
-    for (int y = 0; y < g.height; ++y)
-      if (g.at(x, y))
-        return x;
-  return g.width - 1;
-}
-
-// Lays out the text: cells, pen positions, touching pairs.
-std::vector<placed> lay_out(renderer &r, const std::string &text, int &lines) {
-  std::vector<placed> out;
-  int line = 1;
-  int pen = margin;
-  bool in_pair = false;
-  int pair_member = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      ++line, pen = margin, ++i;
-      continue;
-    }
-    if (byte == '\r') {
-      ++i;
-      continue;
-    }
-    if (byte == '{' || byte == '}') {
-      in_pair = byte == '{';
-      pair_member = 0;
-      ++i;
-      continue;
-    }
-    std::uint16_t code = byte;
-    if (byte >= 0x80) {
-      if (i + 1 >= text.size())
-        throw failure("the text ends inside a BIG5 character");
-      code = static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(text[i + 1]));
-      i += 2;
-    } else {
-      ++i;
-    }
-    placed p{code, line, 0, margin + (line - 1) * line_pitch + em * 7 / 8, r.render(code), 0, 0};
-    const bool wide = code >= 0x100;
-    p.cell_x0 = pen;
-    p.cell_x1 = pen + (wide ? em : p.g.advance) - 1;
-    p.x = wide ? pen + (em - p.g.width) / 2 - p.g.left : pen;
-    if (in_pair && pair_member++ == 1 && !out.empty()) {
-      // Move the second of the pair left until the inks touch, and one
-      // pixel more so that they share a column.
-      placed &first = out.back();
-      const int ay = first.baseline - first.g.top, by = p.baseline - p.g.top;
-      int shift = 0;
-      while (shift < em &&
-             !inks_touch(first.g, first.x + first.g.left, ay, p.g, p.x + p.g.left - shift, by))
-        ++shift;
-      ++shift;
-      p.x -= shift;
-      p.cell_x0 -= shift, p.cell_x1 -= shift;
-      first.touches_next = true;
-      first.boundary =
-          (first.x + first.g.left + ink_x1(first.g) + p.x + p.g.left + ink_x0(p.g)) / 2;
-    }
-    pen = p.cell_x1 + 1;
-    // Tracking between the bytes of a Latin word or number.
-    if (!wide && code != ' ' && i < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i]);
-      if (next > ' ' && next < 0x80)
-        pen += tracking;
-    }
-    out.push_back(std::move(p));
   }
-  lines = line - (text.empty() || text.back() == '\n' ? 1 : 0);
-  return out;
 }
 
-void run(const std::string &font, const std::string &in, const std::string &image_path,
-         const std::string &truth_path) {
-  renderer r(font);
-  int lines = 0;
-  std::vector<placed> chars = lay_out(r, read_all(in), lines);
-  int width = 0;
-  for (const placed &p : chars)
-    width = std::max(width, p.cell_x1 + 1);
-  width += margin;
-  const int height = 2 * margin + lines * line_pitch;
-  const int stride = (width + 7) / 8;
-  std::vector<unsigned char> bits(static_cast<std::size_t>(stride) *
-                                  static_cast<std::size_t>(height));
+// Every character in the script's set and in the font, in text order, so
+// that the first wrong one is the one named.
+void check_characters(page_text &text, const script_info &script, const page_font &font,
+                      const std::string &font_file) {
+  page_encoder encoder(script);
+  for (text_line &line : text.lines)
+    for (text_char &c : line.chars)
+      c.code = encoder.code_of(c.c, c.line, c.column);
+  for (const text_line &line : text.lines)
+    for (const text_char &c : line.chars)
+      if (!is_blank(c.c) && !font.has_glyph(c.c))
+        throw failure(at_place(c.line, c.column) + "the font " + quoted(font_file) + " (" +
+                      font.name() + ") has no glyph for " + describe_char(c.c));
+}
 
-  std::string truth;
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "page %d %d %d\n", width, height, dpi);
-  truth += buf;
-  for (int n = 1; n <= lines; ++n) {
-    int x1 = margin;
-    for (const placed &p : chars)
-      if (p.line == n)
-        x1 = std::max(x1, p.cell_x1);
-    const int top = margin + (n - 1) * line_pitch;
-    std::snprintf(buf, sizeof buf, "line %d %d %d %d %d\n", n, margin, top, x1, top + em - 1);
-    truth += buf;
+void run(const page_options &o) {
+  if (o.classic) {
+    const classic_page page = render_classic(o.font_file, read_all(o.in));
+    write_both(o.image, page.pbm, o.truth, page.truth);
+    return;
   }
-  for (const placed &p : chars) {
-    const int gx = p.x + p.g.left, gy = p.baseline - p.g.top;
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    for (int y = 0; y < p.g.height; ++y)
-      for (int x = 0; x < p.g.width; ++x)
-        if (p.g.at(x, y)) {
-          const int px = gx + x, py = gy + y;
-          if (px < 0 || py < 0 || px >= width || py >= height)
-            continue;
-          bits[static_cast<std::size_t>(py * stride + px / 8)] |=
-              static_cast<unsigned char>(0x80 >> (px & 7));
-          x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px),
-          y1 = std::max(y1, py);
-        }
-    if (x1 < 0) { // no ink: the cell
-      const int top = margin + (p.line - 1) * line_pitch;
-      x0 = p.cell_x0, x1 = p.cell_x1, y0 = top, y1 = top + em - 1;
-    }
-    char boundary[16] = "-";
-    if (p.touches_next)
-      std::snprintf(boundary, sizeof boundary, "%d", p.boundary);
-    std::snprintf(buf, sizeof buf, "char %d %04X %d %d %d %d %s\n", p.line, p.code, x0, y0, x1, y1,
-                  boundary);
-    truth += buf;
-  }
+  page_text text = read_text(read_all(o.in), o.encoding);
+  const page_font font(o.font_file, o.face, o.points, o.dpi);
+  check_characters(text, *o.script, font, o.font_file);
+  const page_layout page = lay_out(text, font, *o.script, o.vertical);
+  const skew_map skew(page.width, page.height, o.skew_degrees);
+  page_marks marks;
+  marks.skew_degrees = o.skew_degrees;
+  marks.noise = o.noise;
+  marks.noise_seed = o.seed;
+  marks.scan_seed = o.scan_seed;
+  marks.dpi = o.dpi;
+  const page_image image = rasterise(page, marks, skew);
 
-  std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
-  pbm.append(reinterpret_cast<const char *>(bits.data()), bits.size());
-  write_all(image_path, pbm);
-  write_all(truth_path, truth);
+  truth_facts facts;
+  facts.script = o.script;
+  facts.font = font.name();
+  facts.points = o.points;
+  facts.dpi = o.dpi;
+  facts.skew_degrees = o.skew_degrees;
+  facts.noise = o.noise;
+  facts.seed = o.seed;
+  facts.scan_seed = o.scan_seed ? &*o.scan_seed : nullptr;
+  const std::string truth = truth_text(page, image, skew, facts);
+
+  std::string pbm =
+      "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  pbm.append(reinterpret_cast<const char *>(image.bits.data()), image.bits.size());
+  write_both(o.image, pbm, o.truth, truth);
 }
 
 } // namespace
+} // namespace ocrutil::render
 
 int main(int argc, char **argv) {
-  std::string font, in, image, truth;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i], value = argv[i + 1];
-    if (option == "--font")
-      font = value;
-    else if (option == "--in")
-      in = value;
-    else if (option == "--image")
-      image = value;
-    else if (option == "--truth")
-      truth = value;
-    else {
-      std::fprintf(stderr, "render_page: unknown option '%s'\n", option.c_str());
-      return 1;
-    }
-  }
-  if (font.empty() || in.empty() || image.empty() || truth.empty()) {
-    std::fprintf(stderr,
-                 "usage: render_page --font FILE --in TEXT.big5 --image PAGE.pbm --truth FILE\n");
-    return 1;
-  }
+  using namespace ocrutil::render;
   try {
-    run(font, in, image, truth);
+    const page_options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    run(options);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "render_page: %s\n", e.what());
     return 1;
