@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "cli/output_files.hpp"
+#include "cli/tool_error.hpp"
 #include "image/bitmap.hpp"
 #include "image/components.hpp"
-#include "cli/tool_error.hpp"
 #include "image/picture.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"

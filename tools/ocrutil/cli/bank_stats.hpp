@@ -7,10 +7,11 @@
 //
 // The library answers mem_bank_info for a handle in use and shows a
 // message box for any other, so the tool finds the handles in use without
-// asking about free ones: the table is one array of entries indexed by
-// handle, reserved entry 64 is always answered, and an entry in use holds
-// its own handle while a free one is all zero.  Each entry found that way
-// is then read through mem_bank_info itself.
+// asking about free ones: frame.h promises that the table is one array of
+// OCR_BANK_TABLE_SIZE entries indexed by handle, reached from the reserved
+// entry 64, where an entry in use holds its own handle and a free one is
+// all zero.  Each entry found that way is then read through mem_bank_info
+// itself.
 
 #pragma once
 
@@ -29,6 +30,7 @@ std::string_view pool_of_bank(const BANK_INFO &bank);
 struct memory_tallies {
   int banks = 0;
   int allocations = 0;
+  bool operator==(const memory_tallies &) const = default;
 };
 memory_tallies tallies();
 

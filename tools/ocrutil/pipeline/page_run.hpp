@@ -2,6 +2,7 @@
 // the clock that times them.
 //
 //   page_request     what the page command asks for
+//   image_work_set   the image work the steps call
 //   clock_reading    the clock the three time sums read (tests inject one)
 //   time_keeper      exclusive time sums of library calls, image work and
 //                    the recogniser
@@ -26,6 +27,7 @@
 
 #include "cli/session.hpp"
 #include "image/bitmap.hpp"
+#include "image/components.hpp"
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/page_figures.hpp"
@@ -38,6 +40,15 @@ struct page_request {
   std::string image_path;
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
+};
+
+// The tool's own image work as the steps reach it: the real functions, or
+// stand-ins a test puts in their place.
+struct image_work_set {
+  bitmap (*read)(const std::string &path) = read_image;
+  std::vector<rect> (*components)(const bitmap &image) = find_components;
+  page_layout (*segment)(const bitmap &image, const std::vector<rect> &components) = segment_page;
+  float (*skew)(const page_layout &layout) = baseline_skew;
 };
 
 // A reading of a monotonic clock.
@@ -90,6 +101,7 @@ struct page_run {
   // Opens the recogniser when the recognition step starts (timed as the
   // recogniser's work: Tesseract loads its data then).
   std::function<std::unique_ptr<recogniser>()> open_recogniser;
+  image_work_set images;
 
   page_figures figures;
 

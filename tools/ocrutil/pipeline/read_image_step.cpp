@@ -9,7 +9,7 @@
 namespace ocrutil::tool {
 
 void read_image_step(page_run &run) {
-  run.image = run.image_work([&] { return read_image(run.request.image_path); });
+  run.image = run.image_work([&] { return run.images.read(run.request.image_path); });
   check_fits_a_bank(run.image, run.request.image_path);
 }
 

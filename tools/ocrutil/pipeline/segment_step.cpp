@@ -3,13 +3,13 @@
 //
 //   segment_step
 
-#include "image/components.hpp"
 #include "pipeline/page_steps.hpp"
 
 namespace ocrutil::tool {
 
 void segment_step(page_run &run) {
-  run.layout = run.image_work([&] { return segment_page(run.image, find_components(run.image)); });
+  run.layout = run.image_work(
+      [&] { return run.images.segment(run.image, run.images.components(run.image)); });
   page_figures::layout_figures &f = run.figures.layout;
   f.components = static_cast<int>(run.layout.components.size());
   for (const text_line &l : run.layout.lines) {

@@ -12,7 +12,7 @@ namespace ocrutil::tool {
 
 void skew_step(page_run &run) {
   page_figures::skew_figures &f = run.figures.skew;
-  float angle = run.image_work([&] { return baseline_skew(run.layout); });
+  float angle = run.image_work([&] { return run.images.skew(run.layout); });
   f.measured = angle;
   float cos_a = 0, sin_a = 0, cos_abs = 0, sin_abs = 0, det = 0;
   run.library_call(
