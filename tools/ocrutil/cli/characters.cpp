@@ -1,5 +1,8 @@
 // characters.cpp - decoding and encoding of characters, and UTF-8 to and from
 // BIG5 through the library's Unicode entry points.
+//
+//   decode_double_byte, decode_utf8, put_code, put_utf8, utf8_to_big5,
+//   big5_to_utf8
 
 #include <string>
 #include <vector>

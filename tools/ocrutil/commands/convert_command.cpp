@@ -1,4 +1,4 @@
-// convert.cpp - `ocrutil convert`: text between BIG5, GB and UTF-8 through
+// convert_command.cpp - `ocrutil convert`: text between BIG5, GB and UTF-8 through
 // the library's conversions.
 //
 //   convert_command   the subcommand

@@ -1,4 +1,4 @@
-// profile.cpp - `ocrutil profile`: the cuts of one box of an image, as the
+// profile_command.cpp - `ocrutil profile`: the cuts of one box of an image, as the
 // engine asks for them on a run of touching characters.
 //
 //   profile_command   the subcommand

@@ -1,4 +1,4 @@
-// settings.cpp - `ocrutil settings`: one key of an engine settings file
+// settings_command.cpp - `ocrutil settings`: one key of an engine settings file
 // (OCR_GetProfileString).
 //
 //   settings_command   the subcommand

@@ -1,4 +1,4 @@
-// bitmap.hpp - the tool's one-bit image and the files it reads and writes.
+// bitmap.hpp - the tool's one-bit image and the image files it reads.
 //
 //   rect                an inclusive rectangle of pixels
 //   overlap, area       the pixels two rects share, and one holds

@@ -1,4 +1,4 @@
-// image_bank.cpp - check_fits_a_bank, lay_over_bank.
+// image_bank.cpp - check_fits_a_bank, lay_over_bank, cut_arrays.
 
 #include "image/image_bank.hpp"
 #include "cli/tool_error.hpp"
