@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "page_life.hpp"
+#include "in_process_page.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 

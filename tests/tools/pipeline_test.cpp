@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ocrutil/codes.h"
-#include "page_life.hpp"
+#include "in_process_page.hpp"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {

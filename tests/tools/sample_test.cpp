@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "cli/tool_error.hpp"
-#include "page_life.hpp"
+#include "in_process_page.hpp"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {

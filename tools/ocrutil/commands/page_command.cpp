@@ -9,7 +9,9 @@
 // report, which gives the time sums.  The output folder is made only once
 // the page went through, so a refused run leaves nothing behind.
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "cli/formatting.hpp"
@@ -26,7 +28,8 @@ namespace {
 
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
-  if (method != "truth" && method != "tesseract")
+  if (std::find(std::begin(recogniser_names), std::end(recogniser_names), method) ==
+      std::end(recogniser_names))
     throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
   if (method == "tesseract" && !tesseract_built())
     throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "

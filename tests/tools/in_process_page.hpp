@@ -1,4 +1,4 @@
-// page_life.hpp - the page's life run in the test's own process, so that
+// in_process_page.hpp - the page's life run in the test's own process, so
 // its figures can be read, and the tallies a released page must end with.
 
 #pragma once
