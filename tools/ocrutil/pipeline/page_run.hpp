@@ -12,7 +12,7 @@
 // Time is kept in three sums that never overlap: a timed section nested in
 // another (a library call inside the recogniser's work, say) counts for its
 // own kind only and is taken out of the section around it.  Every library
-// call of the pipeline goes through run.library(), the tool's image work
+// call of the pipeline goes through run.library_call(), the tool's image work
 // through run.image_work() and the recogniser through run.recognition();
 // nothing else is timed.
 
