@@ -89,8 +89,8 @@ void recognition(std::string &out, const page_figures &f) {
   appendf(out,
           "%d characters read, %d with no choice; %d candidates in all (Code_to_index: the "
           "truth's codes under text code 0, a recogniser's text under text code 4; score = "
-          "(100 - confidence) x 100); %d choices skipped (not one BMP character, no class, or a "
-          "repeat)\n",
+          "(100 - confidence) x 100); %d readings skipped (not one BMP character, no class, a "
+          "repeat, or the list full)\n",
           r.read, r.empty, r.candidates, r.skipped);
 }
 
