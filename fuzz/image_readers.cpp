@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bitmap.hpp"
-#include "error.hpp"
+#include "image/bitmap.hpp"
+#include "cli/tool_error.hpp"
 #if OCRUTIL_TOOL_LEPTONICA
 #include "support/scratch_dir.hpp"
 #endif

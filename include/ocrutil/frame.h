@@ -126,7 +126,13 @@ OCRUTIL_API int OCRUTIL_CDECL mem_get_special_bank(const char *name) OCRUTIL_NOE
 
 /* Address of the table entry of a handle in use (or of the reserved,
  * all-zero entry 64), or null.  Valid until the bank is freed or the table
- * is cleared. */
+ * is cleared.  Any other handle shows "Invalid memory handle. (hd=%d)".
+ *
+ * The table is one array of OCR_BANK_TABLE_SIZE entries indexed by handle,
+ * which the engine reads in place: the entry of handle h, in use or not,
+ * lies at mem_bank_info(OCR_BANK_RESERVED) + (h - OCR_BANK_RESERVED).  An
+ * entry in use holds its own handle; a free one is all zero.  So a caller
+ * walks the table from entry 64 without asking about free handles. */
 OCRUTIL_API BANK_INFO *OCRUTIL_CDECL mem_bank_info(int handle) OCRUTIL_NOEXCEPT;
 
 /* Lays an image buffer of `rows` rows of `width` bytes over the special

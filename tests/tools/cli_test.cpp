@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "cli.hpp"
-#include "error.hpp"
+#include "cli/options.hpp"
+#include "cli/tool_error.hpp"
 #include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
 #include "support/capture.hpp"

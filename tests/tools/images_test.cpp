@@ -10,10 +10,11 @@
 
 #include <filesystem>
 
-#include "bitmap.hpp"
-#include "components.hpp"
-#include "error.hpp"
-#include "picture.hpp"
+#include "cli/output_files.hpp"
+#include "cli/tool_error.hpp"
+#include "image/bitmap.hpp"
+#include "image/components.hpp"
+#include "image/picture.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 

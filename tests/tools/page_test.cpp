@@ -1,71 +1,85 @@
 // page_test.cpp - `ocrutil page` on a small committed page (two lines of
-// BIG5 text rendered by render_page, with its truth): checked by
-// invariants, not pixels.
+// BIG5 text rendered by render_page, with its truth): the figures of its
+// life read field by field, the files the subcommand writes, and its
+// refusals.
 //
 // small_page.pbm reads "中文字 OCR 範例" and "第二行 123": 14 characters
 // once the blanks are left aside, none touching.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "page_report.hpp"
+#include "in_process_page.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {
 namespace {
 
-tool_result run_page(const scratch_dir &dir, std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {"page",    tool_fixture("small_page.pbm"),
-                                   "--truth", tool_fixture("small_page.truth"),
-                                   "--out",   dir.prefix() + "out"};
-  args.insert(args.end(), more.begin(), more.end());
-  return run_tool(args);
-}
+const std::string small_page = tool_fixture("small_page.pbm");
+const std::string small_truth = tool_fixture("small_page.truth");
 
 TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
-  scratch_dir dir("tool-page");
-  const tool_result r = run_page(dir, {"--stats"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string report = read_text(dir.file("out/report.txt"));
-  EXPECT_NE(report.find("-- UTF-8 (text code 4):\n\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR"),
-            std::string::npos)
-      << report;
-  EXPECT_NE(report.find("\n\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C"
-                        " 123\n"),
-            std::string::npos);
-  EXPECT_NE(report.find("equal to the ground truth, blanks aside: yes"), std::string::npos);
-  EXPECT_NE(report.find("char_alloc 14,"), std::string::npos);
+  const tool::page_figures f = run_page_life(small_page, small_truth);
+  EXPECT_EQ(f.tree.lines, 2);
+  EXPECT_EQ(f.tree.chars, 14);
+  EXPECT_EQ(f.recognition.read, 14);
+  EXPECT_EQ(f.recognition.empty, 0);
   // The truth reads every character right, and the filters keep them.
-  EXPECT_NE(report.find("character accuracy against the ground truth before the result "
-                        "filters: 14 of 14 (100.0 %)\n"),
-            std::string::npos)
-      << report;
-  EXPECT_NE(report.find("character accuracy against the ground truth after the result "
-                        "filters: 14 of 14 (100.0 %)\n"),
-            std::string::npos);
-  // A blank where a CJK character meets a Latin one across a wide gap;
-  // none inside OCR, and the lines are not indented.
-  EXPECT_NE(report.find(": 2 blanks, each given the space's list"), std::string::npos);
-  EXPECT_NE(report.find("merge_subblocks\n1: one block, one sub-block of 2 lines, attribute 5 = 1"),
-            std::string::npos);
+  ASSERT_TRUE(f.scored);
+  EXPECT_EQ(f.before_filters.right, 14);
+  EXPECT_EQ(f.before_filters.total, 14);
+  EXPECT_EQ(f.after_filters.right, 14);
+  EXPECT_EQ(f.after_filters.total, 14);
+  // Nothing too wide to cut; a blank where a CJK character meets a Latin
+  // one across a wide gap, none inside OCR, and the lines not indented.
+  EXPECT_TRUE(f.splits.boxes.empty());
+  EXPECT_EQ(f.blanks.blanks, 2);
+  EXPECT_EQ(f.merge.result, 1);
+  EXPECT_EQ(f.merge.lines, 2);
+  EXPECT_EQ(f.merge.direction, 1);
+  // The same text in each encoding: 中文字 範例 第二行 in UTF-8 and in GB
+  // (範 is 范 there).
+  EXPECT_EQ(f.text.utf8, "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR\xE7\xAF\x84\xE4\xBE\x8B\n"
+                         "\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C 123\n");
+  EXPECT_EQ(f.text.gb, "\xD6\xD0\xCE\xC4\xD7\xD6 OCR\xB7\xB6\xC0\xFD\n"
+                       "\xB5\xDA\xB6\xFE\xD0\xD0 123\n");
+  EXPECT_TRUE(f.text.equal_blanks_aside);
+  ASSERT_EQ(f.words.words.size(), 1u);
+  EXPECT_EQ(f.words.words[0].matched, "OCR");
+  // Six pool banks and the page image in use before the tear-down.
+  EXPECT_EQ(f.release.banks.size(), 7u);
+  EXPECT_TRUE(std::any_of(f.release.banks.begin(), f.release.banks.end(),
+                          [](const BANK_INFO &b) { return std::string(b.name) == "PAGE_IMAGE"; }));
   // Six pool banks made and freed leave the bank counter where it began;
   // freeing the special bank, which no creation counted, takes one more.
   // Every counted block (the two tables, the chunk tables, the cut lists)
   // is given back.
-  EXPECT_NE(report.find(final_tallies(report)), std::string::npos) << report;
-  // --stats shows the banks as they stood before the tear-down: six pools
-  // and the page image.
-  EXPECT_NE(r.err.find("banks in use: 7\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("PAGE_IMAGE"), std::string::npos);
-  const bool png = std::filesystem::exists(dir.file("out/page.png"));
-  EXPECT_TRUE(png || std::filesystem::exists(dir.file("out/page.ppm")));
+  EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
+  EXPECT_EQ(f.release.nodes, f.taken.total());
+}
+
+TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
+  scratch_dir dir("tool-page");
+  const tool_result r = run_tool(
+      {"page", small_page, "--truth", small_truth, "--out", dir.prefix() + "out", "--stats"});
+  ASSERT_EQ(r.status, 0) << r.err;
+#if OCRUTIL_TOOL_LEPTONICA
+  const std::string picture = "out/page.png";
+#else
+  const std::string picture = "out/page.ppm";
+#endif
+  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + " and " + dir.prefix() + "out/report.txt\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file(picture)));
+  const std::string report = read_text(dir.file("out/report.txt"));
+  for (const char *heading : {"== set-up\n", "\n== release\n", "\n== time\n"})
+    EXPECT_NE(report.find(heading), std::string::npos) << heading;
   for (const auto &entry : std::filesystem::directory_iterator(dir.file("out")))
     EXPECT_NE(entry.path().extension(), ".tmp");
+  // --stats shows the banks as they stood before the tear-down.
+  EXPECT_NE(r.err.find("banks in use: 7\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("PAGE_IMAGE"), std::string::npos);
 }
 
 TEST(ToolPage, Refusals) {
@@ -84,22 +98,19 @@ TEST(ToolPage, Refusals) {
   }());
   const std::string out = dir.prefix() + "out";
   const refusal cases[] = {
-      {{"page", missing, "--truth", tool_fixture("small_page.truth"), "--out", out},
+      {{"page", missing, "--truth", small_truth, "--out", out},
        "cannot read '" + missing + "': no such file"},
-      {{"page", tool_fixture("small_page.pbm"), "--out", out},
-       "--recognize truth needs --truth FILE"},
-      {{"page", tool_fixture("small_page.pbm"), "--truth", tool_fixture("blobs_p1.pbm"), "--out",
-        out},
+      {{"page", small_page, "--out", out}, "--recognize truth needs --truth FILE"},
+      {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
        "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1"},
-      {{"page", tool_fixture("small_page.pbm"), "--recognize", "guess", "--truth", "x", "--out",
-        out},
+      {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
        "bad --recognize 'guess': truth or tesseract"},
 #ifndef OCRUTIL_TOOL_TESSERACT
-      {{"page", tool_fixture("small_page.pbm"), "--recognize", "tesseract", "--out", out},
+      {{"page", small_page, "--recognize", "tesseract", "--out", out},
        "--recognize tesseract: this build has no Tesseract (configure with libtesseract-dev "
        "installed)"},
 #endif
-      {{"page", tall, "--truth", tool_fixture("small_page.truth"), "--out", out},
+      {{"page", tall, "--truth", small_truth, "--out", out},
        "cannot take '" + tall +
            "': its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
            "at most 65535 rows)"},

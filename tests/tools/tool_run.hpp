@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tool.hpp"
+#include "cli/tool.hpp"
 
 namespace ocrutil::test {
 

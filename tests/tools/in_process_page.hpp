@@ -1,0 +1,59 @@
+// in_process_page.hpp - the page's life run in the test's own process, so
+// its figures can be read, and the tallies a released page must end with.
+
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "cli/session.hpp"
+#include "pipeline/page_steps.hpp"
+
+namespace ocrutil::test {
+
+// Runs the steps of `ocrutil page` on an image, recognised by the named
+// recogniser; adjust may swap parts of the run (clock, recogniser, image
+// work, steps) before it starts.  Refusals come out as tool_errors.
+inline tool::page_figures run_page_life(
+    const std::string &image, const std::optional<std::string> &truth,
+    const std::string &recogniser = "truth",
+    const std::function<void(tool::page_run &, std::vector<tool::page_step> &)> &adjust = {},
+    tool::clock_reading clock = tool::steady_clock_reading) {
+  tool::library_state library;
+  tool::page_request request;
+  request.image_path = image;
+  request.tables = tool::default_table_dir();
+  if (truth)
+    request.truth = tool::read_truth(*truth);
+  tool::page_run run(library, std::move(request), clock);
+  run.open_recogniser = [&run, recogniser] {
+    tool::recogniser_options options;
+    options.truth = run.request.truth ? &*run.request.truth : nullptr;
+    return tool::make_recogniser(recogniser, options);
+  };
+  std::vector<tool::page_step> steps = tool::page_life();
+  if (adjust)
+    adjust(run, steps);
+  tool::run_steps(run, steps);
+  return run.figures;
+}
+
+// The tallies after the tear-down: those at the start (the process's,
+// which earlier tests in this process moved), every allocation of the run
+// given back but for 2 for each pair of cut lists a profile resized to
+// nothing (released by the library, still counted), and the bank counter
+// one lower for the special bank, which no creation counted.
+inline tool::memory_tallies expected_final_tallies(const tool::page_figures &f) {
+  return {f.set_up.at_start.banks - 1,
+          f.set_up.at_start.allocations + 2 * f.release.dropped_cut_pairs};
+}
+
+inline std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace ocrutil::test

@@ -1,0 +1,143 @@
+// characters.cpp - decoding and encoding of characters, and UTF-8 to and from
+// BIG5 through the library's Unicode entry points.
+//
+//   decode_double_byte, decode_utf8, put_code, put_utf8, utf8_to_big5,
+//   big5_to_utf8
+
+#include <string>
+#include <vector>
+
+#include "cli/characters.hpp"
+#include "cli/formatting.hpp"
+#include "cli/tool_error.hpp"
+#include "ocrutil/codes.h"
+
+namespace ocrutil::tool {
+namespace {
+
+constexpr std::uint32_t replacement_character = 0xFFFD;
+constexpr int text_code_unicode = 4;
+constexpr int code_type_big5 = 0;
+
+std::string hex_byte(unsigned char b) {
+  std::string s;
+  appendf(s, "0x%02X", b);
+  return s;
+}
+
+bool big5_trail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE); }
+bool gb_trail(unsigned char t) { return t >= 0x40 && t <= 0xFE && t != 0x7F; }
+
+std::vector<character> decode_pairs(const std::string &text, const char *name,
+                                    bool (*trail_ok)(unsigned char)) {
+  std::vector<character> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out.push_back({lead, i + 1});
+      ++i;
+      continue;
+    }
+    if (lead == 0x80 || lead == 0xFF)
+      throw tool_error(std::string("bad ") + name + " byte " + hex_byte(lead) + " at byte " +
+                       std::to_string(i + 1));
+    if (i + 1 >= text.size())
+      throw tool_error(std::string("truncated ") + name + " character at byte " +
+                       std::to_string(i + 1) + ": the input ends after its lead byte");
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    if (!trail_ok(trail))
+      throw tool_error(std::string("bad ") + name + " character " + hex_byte(lead) + " " +
+                       hex_byte(trail) + " at byte " + std::to_string(i + 1));
+    out.push_back({static_cast<std::uint32_t>(lead << 8 | trail), i + 1});
+    i += 2;
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<character> decode_double_byte(const std::string &text, double_byte which) {
+  return which == double_byte::big5 ? decode_pairs(text, "BIG5", big5_trail)
+                                    : decode_pairs(text, "GB", gb_trail);
+}
+
+std::vector<character> decode_utf8(const std::string &text) {
+  std::vector<character> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    std::uint32_t value = 0, minimum = 0;
+    if (b0 < 0x80) {
+      length = 1, value = b0;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+      length = 2, value = b0 & 0x1Fu, minimum = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      length = 3, value = b0 & 0x0Fu, minimum = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      length = 4, value = b0 & 0x07u, minimum = 0x10000;
+    } else {
+      throw tool_error("bad UTF-8 byte " + hex_byte(b0) + " at byte " + std::to_string(i + 1));
+    }
+    if (i + static_cast<std::size_t>(length) > text.size())
+      throw tool_error("truncated UTF-8 character at byte " + std::to_string(i + 1));
+    for (int k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((b & 0xC0) != 0x80)
+        throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
+      value = value << 6 | (b & 0x3Fu);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+      throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
+    if (value > 0xFFFF) {
+      std::string what;
+      appendf(what, "U+%04X", static_cast<unsigned>(value));
+      throw tool_error("character " + what + " at byte " + std::to_string(i + 1) + " (character " +
+                       std::to_string(out.size() + 1) +
+                       ") lies beyond U+FFFF: the library converts one UTF-16 unit a character");
+    }
+    out.push_back({value, i + 1});
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+void put_code(std::string &out, std::uint32_t code) {
+  if (code >= 0x100)
+    out += static_cast<char>(code >> 8 & 0xFF);
+  out += static_cast<char>(code & 0xFF);
+}
+
+void put_utf8(std::string &out, std::uint32_t unit) {
+  if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF))
+    unit = replacement_character;
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    out += static_cast<char>(0xC0 | unit >> 6);
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | unit >> 12);
+    out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  }
+}
+
+std::string utf8_to_big5(const std::string &text) {
+  const std::vector<character> chars = decode_utf8(text);
+  SetCodeParameter(text_code_unicode, code_type_big5);
+  std::string out;
+  for (const character &c : chars)
+    put_code(out, c.value < 0x80 ? c.value : IndexToCode(Code_to_index(static_cast<int>(c.value))));
+  return out;
+}
+
+std::string big5_to_utf8(const std::string &text) {
+  const std::vector<character> chars = decode_double_byte(text, double_byte::big5);
+  SetCodeParameter(text_code_unicode, code_type_big5);
+  std::string out;
+  for (const character &c : chars)
+    put_utf8(out, c.value < 0x80 ? c.value : Index_to_code(CodeToIndex(static_cast<int>(c.value))));
+  return out;
+}
+
+} // namespace ocrutil::tool

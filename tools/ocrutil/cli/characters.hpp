@@ -1,0 +1,41 @@
+// characters.hpp - characters of BIG5, GB and UTF-8 text, and UTF-8 to and from
+// BIG5 through the library.
+//
+//   character            one character of a text: its value and position
+//   decode_utf8          UTF-8 cut into characters (refused beyond U+FFFF)
+//   decode_double_byte   BIG5 or GB cut into characters
+//   put_code, put_utf8   a code or a UTF-16 unit written out
+//   utf8_to_big5         a whole text through Code_to_index and
+//   big5_to_utf8         IndexToCode / CodeToIndex and Index_to_code under
+//                        text code 4 (the caller gives the code setting back)
+//
+// Refusals are tool_errors naming the byte (and character) position.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ocrutil::tool {
+
+struct character {
+  std::uint32_t value; // a code (lead byte high) or a Unicode scalar
+  std::size_t byte;    // where it starts, counted from 1
+};
+
+enum class double_byte { big5, gb };
+
+std::vector<character> decode_utf8(const std::string &text);
+std::vector<character> decode_double_byte(const std::string &text, double_byte which);
+
+// A code: one byte below 0x100, else lead byte then trail byte.
+void put_code(std::string &out, std::uint32_t code);
+// A UTF-16 unit as UTF-8; 0 and surrogate halves become U+FFFD.
+void put_utf8(std::string &out, std::uint32_t unit);
+
+// Leave the code setting at (4, 0): the caller restores its own.
+std::string utf8_to_big5(const std::string &text);
+std::string big5_to_utf8(const std::string &text);
+
+} // namespace ocrutil::tool

@@ -1,0 +1,223 @@
+// leptonica.cpp - reading, binarising, components and pictures through
+// Leptonica.
+//
+//   read_binarised   pixRead; a grey or colour image goes to 8 bits and is
+//                    cut at Otsu's threshold over the whole page (a fixed
+//                    half-way threshold for images under 16 pixels a side,
+//                    which Otsu's tiles cannot take)
+//   components       pixConnComp with 8-connectivity
+//   write_png        pixConvert1To32, pixRenderBoxArb / pixRenderLineArb,
+//                    pixWrite as PNG, under a temporary name
+//
+// Leptonica's own messages are switched off, and libpng's are kept from
+// the terminal while an image is decoded: the tool reports a file it
+// cannot read in its one line.  Leptonica keeps 1-bit pixels in 32-bit
+// words with the leftmost pixel in the most significant bit, so rows are
+// moved byte by byte through GET_DATA_BYTE / SET_DATA_BYTE, which know the
+// host's byte order.
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "cli/output_files.hpp"
+#include "cli/tool_error.hpp"
+#include "image/leptonica.hpp"
+
+namespace ocrutil::tool::leptonica {
+namespace {
+
+// Otsu's tiles must be at least this many pixels a side.
+constexpr int otsu_min_side = 16;
+// The grey level that separates ink from paper where Otsu cannot run.
+constexpr int fixed_threshold = 128;
+
+struct pix_deleter {
+  void operator()(PIX *p) const { pixDestroy(&p); }
+};
+using pix_ptr = std::unique_ptr<PIX, pix_deleter>;
+
+struct boxa_deleter {
+  void operator()(BOXA *b) const { boxaDestroy(&b); }
+};
+
+void quiet() {
+  static const bool once = [] {
+    setMsgSeverity(L_SEVERITY_NONE);
+    return true;
+  }();
+  (void)once;
+}
+
+// Sends stderr to the null device while it lives.
+class silenced_stderr {
+public:
+  silenced_stderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~silenced_stderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  silenced_stderr(const silenced_stderr &) = delete;
+  silenced_stderr &operator=(const silenced_stderr &) = delete;
+
+private:
+  int saved_ = -1;
+};
+
+std::string format_name(l_int32 format) {
+  const char *name = getFormatExtension(format);
+  return name ? name : "image";
+}
+
+pix_ptr binarised(pix_ptr pix) {
+  if (pixGetColormap(pix.get()))
+    pix.reset(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
+  if (!pix || pixGetDepth(pix.get()) == 1)
+    return pix;
+  pix_ptr grey(pixConvertTo8(pix.get(), 0));
+  if (!grey)
+    return grey;
+  if (pixGetWidth(grey.get()) >= otsu_min_side && pixGetHeight(grey.get()) >= otsu_min_side) {
+    PIX *one_bit = nullptr;
+    if (pixOtsuAdaptiveThreshold(grey.get(), pixGetWidth(grey.get()), pixGetHeight(grey.get()), 0,
+                                 0, 0.0f, nullptr, &one_bit) == 0)
+      return pix_ptr(one_bit);
+  }
+  return pix_ptr(pixThresholdToBinary(grey.get(), fixed_threshold));
+}
+
+bitmap bitmap_of(PIX *pix) {
+  bitmap image(static_cast<int>(pixGetWidth(pix)), static_cast<int>(pixGetHeight(pix)));
+  const l_int32 wpl = pixGetWpl(pix);
+  l_uint32 *data = pixGetData(pix);
+  for (int y = 0; y < image.height; ++y) {
+    l_uint32 *line = data + static_cast<std::ptrdiff_t>(y) * wpl;
+    unsigned char *row = image.row(y);
+    for (int j = 0; j < image.stride; ++j)
+      row[j] = static_cast<unsigned char>(GET_DATA_BYTE(line, j));
+    const int spare_bits = image.stride * 8 - image.width;
+    if (spare_bits > 0)
+      row[image.stride - 1] &= static_cast<unsigned char>(0xFFu << spare_bits);
+  }
+  return image;
+}
+
+pix_ptr pix_of(const bitmap &image) {
+  pix_ptr pix(pixCreate(image.width, image.height, 1));
+  if (!pix)
+    throw tool_error("out of memory for a " + std::to_string(image.width) + " x " +
+                     std::to_string(image.height) + " image");
+  const l_int32 wpl = pixGetWpl(pix.get());
+  l_uint32 *data = pixGetData(pix.get());
+  for (int y = 0; y < image.height; ++y) {
+    l_uint32 *line = data + static_cast<std::ptrdiff_t>(y) * wpl;
+    const unsigned char *row = image.row(y);
+    for (int j = 0; j < image.stride; ++j)
+      SET_DATA_BYTE(line, j, row[j]);
+  }
+  return pix;
+}
+
+l_uint32 pixel_of(colour c) {
+  l_uint32 value = 0;
+  composeRGBPixel(c.r, c.g, c.b, &value);
+  return value;
+}
+
+} // namespace
+
+bitmap read_binarised(const std::string &path) {
+  quiet();
+  l_int32 format = IFF_UNKNOWN;
+  pix_ptr pix;
+  {
+    silenced_stderr hush;
+    findFileFormat(path.c_str(), &format);
+    if (format != IFF_UNKNOWN)
+      pix.reset(pixRead(path.c_str()));
+  }
+  if (format == IFF_UNKNOWN)
+    throw tool_error("cannot read " + in_quotes(path) + ": not an image format Leptonica reads");
+  if (!pix)
+    throw tool_error("cannot read " + in_quotes(path) + ": a damaged or truncated " +
+                     format_name(format) + " image");
+  const auto width = static_cast<std::uint64_t>(pixGetWidth(pix.get()));
+  const auto height = static_cast<std::uint64_t>(pixGetHeight(pix.get()));
+  if (width > max_image_side || height > max_image_side ||
+      (width + 7) / 8 * height > max_image_bytes)
+    throw tool_error("cannot read " + in_quotes(path) + ": an image of " + std::to_string(width) +
+                     " x " + std::to_string(height) + " pixels is too large");
+  pix = binarised(std::move(pix));
+  if (!pix)
+    throw tool_error("cannot read " + in_quotes(path) + ": it cannot be made one-bit");
+  return bitmap_of(pix.get());
+}
+
+std::vector<rect> components(const bitmap &image) {
+  quiet();
+  const pix_ptr pix = pix_of(image);
+  std::unique_ptr<BOXA, boxa_deleter> boxes(pixConnComp(pix.get(), nullptr, 8));
+  std::vector<rect> found;
+  if (!boxes)
+    return found;
+  const l_int32 n = boxaGetCount(boxes.get());
+  found.reserve(static_cast<std::size_t>(n));
+  for (l_int32 i = 0; i < n; ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h);
+    found.push_back({x, y, x + w - 1, y + h - 1});
+  }
+  return found;
+}
+
+void write_png(const std::string &path, const bitmap &image,
+               const std::vector<annotation> &annotations) {
+  quiet();
+  const pix_ptr one_bit = pix_of(image);
+  pix_ptr pix(
+      pixConvert1To32(nullptr, one_bit.get(), pixel_of(palette::paper), pixel_of(palette::ink)));
+  if (!pix)
+    throw tool_error("cannot write " + in_quotes(path) + ": out of memory");
+  for (const annotation &a : annotations) {
+    const rect &b = a.where;
+    const auto r = static_cast<l_uint8>(a.paint.r), g = static_cast<l_uint8>(a.paint.g),
+               bl = static_cast<l_uint8>(a.paint.b);
+    // One-pixel strokes stepped inward (outlines) or right/down (lines), as
+    // the tool's own drawing does.
+    for (int t = 0; t < std::max(a.thickness, 1); ++t) {
+      if (a.what == annotation::shape::outline) {
+        if (b.x1 - b.x0 < 2 * t || b.y1 - b.y0 < 2 * t)
+          break;
+        BOX *box = boxCreate(b.x0 + t, b.y0 + t, b.x1 - b.x0 + 1 - 2 * t, b.y1 - b.y0 + 1 - 2 * t);
+        pixRenderBoxArb(pix.get(), box, 1, r, g, bl);
+        boxDestroy(&box);
+      } else if (b.x0 == b.x1) {
+        pixRenderLineArb(pix.get(), b.x0 + t, b.y0, b.x1 + t, b.y1, 1, r, g, bl);
+      } else {
+        pixRenderLineArb(pix.get(), b.x0, b.y0 + t, b.x1, b.y1 + t, 1, r, g, bl);
+      }
+    }
+  }
+  atomic_output out(path);
+  if (pixWrite(out.temporary().c_str(), pix.get(), IFF_PNG) != 0)
+    throw tool_error("cannot write " + in_quotes(path));
+  out.commit();
+}
+
+} // namespace ocrutil::tool::leptonica

@@ -1,0 +1,23 @@
+// leptonica.hpp - the tool's image work through Leptonica, on builds that
+// have it (OCRUTIL_TOOL_LEPTONICA).
+//
+//   read_binarised   any format Leptonica reads, made one-bit
+//   components       pixConnComp, 8-connected
+//   write_png        the annotated picture, drawn and encoded by Leptonica
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "image/bitmap.hpp"
+#include "image/picture.hpp"
+
+namespace ocrutil::tool::leptonica {
+
+bitmap read_binarised(const std::string &path);
+std::vector<rect> components(const bitmap &image);
+void write_png(const std::string &path, const bitmap &image,
+               const std::vector<annotation> &annotations);
+
+} // namespace ocrutil::tool::leptonica

@@ -1,0 +1,44 @@
+// page_life.cpp - the page's life as a table of steps, and its driver.
+//
+//   page_life, run_steps
+
+#include "pipeline/page_steps.hpp"
+
+namespace ocrutil::tool {
+
+const std::vector<page_step> &page_life() {
+  // Recognition reads Unicode from the recogniser; everything else works
+  // in the page's own encoding, BIG5.
+  static const std::vector<page_step> steps = {
+      {"read image", read_image_step},
+      {"set-up", set_up_step},
+      {"bank image", bank_image_step},
+      {"segment", segment_step},
+      {"build tree", build_tree_step},
+      {"skew", skew_step},
+      {"measure", measure_step},
+      {"split", split_step},
+      {"recognise", recognise_step, code_settings::unicode},
+      {"map symbols", map_symbols_step, code_settings::unicode},
+      {"score before filters", score_before_filters_step},
+      {"filter", filter_step},
+      {"score after filters", score_after_filters_step},
+      {"blanks", blanks_step},
+      {"merge", merge_step},
+      {"read back", read_back_step},
+      {"pairs", pairs_step},
+      {"match words", match_words_step},
+      {"release", release_step},
+  };
+  return steps;
+}
+
+void run_steps(page_run &run, const std::vector<page_step> &steps) {
+  for (const page_step &step : steps) {
+    const code_phase codes(run, step.codes);
+    run.step_code_result = codes.result();
+    step.run(run);
+  }
+}
+
+} // namespace ocrutil::tool

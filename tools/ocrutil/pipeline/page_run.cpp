@@ -1,0 +1,55 @@
+// page_run.cpp - the exclusive time sums.
+//
+//   steady_clock_reading, time_keeper::enter, time_keeper::leave, code_phase
+//
+// Each open section remembers when it started and how much of its time
+// nested sections took; when it closes, its own share (its time less the
+// nested) goes to its kind's sum and its whole time to the section around
+// it, as nested time.  So every tick is counted once, under the innermost
+// kind that was running.
+
+#include "pipeline/page_run.hpp"
+
+namespace ocrutil::tool {
+
+std::chrono::nanoseconds steady_clock_reading() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void time_keeper::enter(timed_work kind) {
+  open_.push_back({kind, now_(), std::chrono::nanoseconds{}});
+}
+
+void time_keeper::leave() noexcept {
+  const open_section s = open_.back();
+  open_.pop_back();
+  const std::chrono::nanoseconds whole = now_() - s.start;
+  const std::chrono::nanoseconds own = whole - s.nested;
+  switch (s.kind) {
+  case timed_work::library:
+    sums_.library += own;
+    ++sums_.library_calls;
+    break;
+  case timed_work::image:
+    sums_.image += own;
+    ++sums_.image_steps;
+    break;
+  case timed_work::recogniser:
+    sums_.recogniser += own;
+    ++sums_.recogniser_calls;
+    break;
+  }
+  if (!open_.empty())
+    open_.back().nested += whole;
+}
+
+code_phase::code_phase(page_run &run, code_setting wanted) : run_(run) {
+  run_.library_call([&] { setting_.emplace(wanted); });
+}
+
+code_phase::~code_phase() {
+  run_.library_call([&] { setting_.reset(); });
+}
+
+} // namespace ocrutil::tool

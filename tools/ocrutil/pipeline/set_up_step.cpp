@@ -1,0 +1,40 @@
+// set_up_step.cpp - the library's set-up for a page, as the engine does
+// it: the bank table, the code setting, the conversion tables and the
+// Class II filter.
+//
+//   set_up_step
+//
+// The tallies are the process's and never reset: the run's own figures
+// are the difference from those found here.
+
+#include <cstring>
+
+#include "image/image_bank.hpp"
+#include "ocrutil/frame.h"
+#include "ocrutil/results.h"
+#include "pipeline/page_steps.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+// Class II characters of the demo's filter: two characters the sample does
+// not hold (乂, 囗 in BIG5), so that the filter is loaded and consulted.
+constexpr const char class_ii_codes[] = "\xC9\x40\xC9\x49";
+
+} // namespace
+
+void set_up_step(page_run &run) {
+  page_figures::set_up_figures &f = run.figures.set_up;
+  f.at_start = run.library_call([] { return tallies(); });
+  run.dropped_at_start = cut_arrays::dropped_pairs();
+  f.mem_init_bank = run.library_call([] { return mem_init_bank(); });
+  // The driver set the page's code setting for this step.
+  f.set_code_parameter = run.step_code_result;
+  f.tables = run.request.tables;
+  run.library_call([&] { run.library.open_converter(f.tables); });
+  f.class_ii_codes = static_cast<int>(std::strlen(class_ii_codes) / 2);
+  f.class_ii_filter = run.library_call([] { return OCR_InitClassIIFilter(class_ii_codes); });
+  run.library.filter_loaded();
+}
+
+} // namespace ocrutil::tool

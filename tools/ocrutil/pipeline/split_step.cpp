@@ -1,0 +1,106 @@
+// split_step.cpp - characters too wide for the measured width, cut as the
+// engine cuts touching characters.
+//
+//   split_step
+//
+// Three jobs, one function each: choose_cut asks binimg_profile for the
+// cuts of the box (the valleys of the projection, method 1, or failing
+// them the one best cut near the middle, method 3) and takes the one
+// nearest where the box's first character should end; split_at takes a
+// second node from char_alloc and moves the boundary there
+// (UpdateBoundaryBetweenCharacters); the step records each box, cut or
+// kept whole, in the figures, from which the picture and the report draw.
+
+#include <cstdlib>
+#include <optional>
+
+#include "image/image_bank.hpp"
+#include "ocrutil/layout.h"
+#include "ocrutil/page.h"
+#include "ocrutil/profiles.h"
+#include "pipeline/node_checks.hpp"
+#include "pipeline/page_steps.hpp"
+#include "pipeline/tree_walk.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+// A character this much wider than the measured character width (in
+// twentieths) holds more than one character.
+constexpr int wide_char_twentieths = 26;
+// The run threshold of the projection that cuts a too-wide box, in per
+// cent of the profile's reference level.
+constexpr int valley_threshold = 40;
+constexpr int projection_runs = 1, best_middle_cut = 3;
+constexpr int cut_columns = 118, horizontal = 104;
+
+int width_of(const CHAR_NODE *c) { return c->image_box.x1 - c->image_box.x0 + 1; }
+
+struct cut_choice {
+  int at = 0, method = 0, kind = 0;
+};
+
+std::optional<cut_choice> choose_cut(page_run &run, const BOX &box, int cell) {
+  const int expected = box.x0 + cell - 1;
+  std::optional<cut_choice> best;
+  for (const int method : {projection_runs, best_middle_cut}) {
+    cut_arrays cuts;
+    const int param = method == projection_runs ? valley_threshold : cell;
+    const int ok = run.library_call(
+        [&] { return binimg_profile(&run.info, box, cut_columns, method, &cuts.list, param); });
+    for (int k = 0; ok == 1 && k < cuts.list.cut_count; ++k) {
+      const int at = cuts.list.cut_pos[k];
+      if (at > box.x0 && at < box.x1 &&
+          (!best || std::abs(at - expected) < std::abs(best->at - expected)))
+        best = cut_choice{at, method, method == projection_runs ? 0 : cuts.list.cut_type[k]};
+    }
+    if (best)
+      return best;
+  }
+  return best;
+}
+
+// The node after ch that takes what lies right of the cut.
+CHAR_NODE *split_at(page_run &run, CHAR_NODE *ch, int cut) {
+  CHAR_NODE *second = checked_node(run.library_call([] { return char_alloc(); }), "character");
+  ++run.figures.taken.chars;
+  second->next = ch->next;
+  ch->next = second;
+  run.library_call(
+      [&] { UpdateBoundaryBetweenCharacters(&run.info, ch, second, cut, horizontal); });
+  return second;
+}
+
+} // namespace
+
+void split_step(page_run &run) {
+  page_figures::split_figures &f = run.figures.splits;
+  const SUBBLOCK_PARAMETER &p = run.figures.statistics;
+  f.cell = p.char_width > 0 ? p.char_width : run.block->subblock_list->char_size;
+  int line = 0;
+  for_each_line(run.block, [&](LINE_NODE *l) {
+    ++line;
+    for (CHAR_NODE *ch = l->char_list; ch != nullptr; ch = ch->next) {
+      while (width_of(ch) * 20 > f.cell * wide_char_twentieths) {
+        page_figures::split_figures::wide_box wide;
+        wide.line = line;
+        wide.before = rect_of(ch);
+        const std::optional<cut_choice> cut = choose_cut(run, ch->image_box, f.cell);
+        if (!cut) {
+          f.boxes.push_back(wide);
+          break;
+        }
+        const CHAR_NODE *second = split_at(run, ch, cut->at);
+        wide.cut = true;
+        wide.at = cut->at, wide.method = cut->method, wide.kind = cut->kind;
+        wide.first = rect_of(ch);
+        wide.second = rect_of(second);
+        f.boxes.push_back(wide);
+        if (width_of(ch) >= wide.before.x1 - wide.before.x0 + 1)
+          break; // nothing moved: do not ask again
+      }
+    }
+  });
+}
+
+} // namespace ocrutil::tool
