@@ -29,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-#include "layout.hpp"
+#include "typesetting.hpp"
 
 namespace ocrutil::render {
 

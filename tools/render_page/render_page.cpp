@@ -8,7 +8,7 @@
 //   render_page --classic --font FILE --in TEXT.big5 --image PAGE.pbm --truth FILE
 //
 // The text (UTF-8, or BIG5 with --encoding big5) is one page line a line
-// ({XY} sets X and Y touching; layout.hpp tells how lines, columns, Latin
+// ({XY} sets X and Y touching; typesetting.hpp tells how lines, columns, Latin
 // and vertical forms are set).  Every character must be in the script's
 // character set as the library's encoding maps hold it, and in the font;
 // the first that is not is refused with its line and column.  The text is
@@ -55,8 +55,8 @@
 #include "classic.hpp"
 #include "failure.hpp"
 #include "font.hpp"
-#include "layout.hpp"
-#include "options.hpp"
+#include "typesetting.hpp"
+#include "render_options.hpp"
 #include "raster.hpp"
 #include "script.hpp"
 #include "text.hpp"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "layout.hpp"
+#include "typesetting.hpp"
 #include "raster.hpp"
 
 namespace ocrutil::render {

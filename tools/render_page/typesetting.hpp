@@ -1,4 +1,4 @@
-// layout.hpp - where every character of a page goes, before skew: lines
+// typesetting.hpp - where every character of a page goes, before skew: lines
 // across the page top to bottom, or columns down the page right to left.
 //
 //   box          an inclusive rectangle of pixels

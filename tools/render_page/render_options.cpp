@@ -1,6 +1,6 @@
-// options.cpp - parse_options and the usage text.
+// render_options.cpp - parse_options and the usage text.
 
-#include "options.hpp"
+#include "render_options.hpp"
 
 #include <charconv>
 #include <set>

@@ -1,4 +1,4 @@
-// options.hpp - render_page's command line.
+// render_options.hpp - render_page's command line.
 //
 //   page_options   every option, checked and converted
 //   parse_options  the arguments after the program's name

@@ -1,7 +1,7 @@
-// layout.cpp - lay_out: runs of a line shaped and set, touching pairs
+// typesetting.cpp - lay_out: runs of a line shaped and set, touching pairs
 // closed up, the lines' boxes and the page's size.
 
-#include "layout.hpp"
+#include "typesetting.hpp"
 
 #include <algorithm>
 #include <cmath>
