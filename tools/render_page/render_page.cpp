@@ -55,12 +55,12 @@
 #include "classic.hpp"
 #include "failure.hpp"
 #include "font.hpp"
-#include "typesetting.hpp"
-#include "render_options.hpp"
 #include "raster.hpp"
+#include "render_options.hpp"
 #include "script.hpp"
 #include "text.hpp"
 #include "truth_records.hpp"
+#include "typesetting.hpp"
 
 namespace ocrutil::render {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "typesetting.hpp"
 #include "raster.hpp"
+#include "typesetting.hpp"
 
 namespace ocrutil::render {
 
