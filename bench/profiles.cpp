@@ -94,6 +94,31 @@ void BM_img_profile_columns(benchmark::State &state) { img_profile_of(state, 118
 BENCHMARK(BM_img_profile_rows)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_img_profile_columns)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The counted-memory calls one img_profile call with cuts makes, and the
+// caller's release of the two cut arrays, with nothing counted: the floor
+// under img_profile on a small rectangle.
+void BM_img_profile_allocations(benchmark::State &state) {
+  const int positions = box_of(state).x1 + 2;
+  for (auto _ : state) {
+    void *profile = OCR_malloc(4 * positions);
+    void *starts = OCR_malloc(2 * positions);
+    void *ends = OCR_malloc(2 * positions);
+    CUT_LIST list{};
+    list.cut_pos = static_cast<std::int16_t *>(OCR_realloc(list.cut_pos, 4));
+    list.cut_type = static_cast<std::int16_t *>(OCR_realloc(list.cut_type, 4));
+    benchmark::DoNotOptimize(profile);
+    OCR_free(ends);
+    OCR_free(starts);
+    OCR_free(profile);
+    release(list);
+  }
+}
+BENCHMARK(BM_img_profile_allocations)
+    ->ArgName("page")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+
 bench_limits::rectangle limits_rectangle(const BOX &box) {
   return {the_page().bits.data(), page_bytes_per_row, box.x0 / 8, box.x1 / 8, box.y0, box.y1};
 }

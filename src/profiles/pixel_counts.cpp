@@ -1,22 +1,14 @@
-// pixel_counts.cpp - counted pixels per column and per row of a rectangle
-// of a one-bit bitmap, a machine word at a time.
+// pixel_counts.cpp - counted pixels per row of a rectangle of a one-bit
+// bitmap, a machine word at a time (the columns are counted in
+// column_counts.cpp).
 //
-// Rows: the rectangle's part of a row is its masked first byte, its masked
-// last byte and the whole bytes between, which are counted eight at a time:
-// on x86 with AVX2 or POPCNT (found at run time) by the processor's own
-// instructions, else as eight byte counts in the lanes of a word.  White pixels are the rectangle's
-// width less its ink.
+// The rectangle's part of a row is its masked first byte, its masked last
+// byte and the whole bytes between, which are counted eight at a time: on
+// x86 with AVX2 or POPCNT (found at run time) by the processor's own
+// instructions, else as eight byte counts in the lanes of a word.  White
+// pixels are the rectangle's width less its ink.
 //
-// Columns: a table spreads a byte into a 64-bit word with each pixel in an
-// 8-bit lane of its own (pixel 0, the leftmost, in the lowest lane), so
-// one addition counts eight columns at once.  A lane holds at most 255, so
-// the rows are taken in bands of 255; within a band, the rectangle's bytes
-// are taken in strips whose accumulators live on the stack, and at the end
-// of a band each strip's lanes are added into the counts.  Only lanes of
-// pixels inside x0..x1 are read out, so the edge bytes need no mask, and
-// white pixels are the band's rows less the lane's ink.
-//
-//   count_columns, count_rows
+//   count_rows, ink_counters
 
 #include "profiles/pixel_counts.hpp"
 
@@ -30,25 +22,6 @@
 
 namespace ocrutil {
 namespace {
-
-using lanes = std::uint64_t;
-constexpr int lane_bits = 8;
-// Rows per band: the most an 8-bit lane can count.
-constexpr int band_rows = (1 << lane_bits) - 1;
-// Byte columns per strip; the strip's accumulators (8 bytes each) stay in
-// the first-level cache.
-constexpr int strip_bytes = 64;
-
-constexpr std::array<lanes, 256> spread_table = [] {
-  std::array<lanes, 256> table{};
-  for (unsigned byte = 0; byte < 256; ++byte)
-    for (int pixel = 0; pixel < pixels_per_byte; ++pixel)
-      if ((byte >> (pixel_in_byte - pixel)) & 1u)
-        table[byte] |= lanes{1} << (lane_bits * pixel);
-  return table;
-}();
-static_assert(spread_table[0x80] == 0x01 && spread_table[0x01] == lanes{1} << 56 &&
-              spread_table[0xFF] == 0x0101010101010101);
 
 // The ink of n whole bytes.  Each 64-bit word is reduced to the ink of
 // its bytes, one per 8-bit lane (at most 8), and the lanes are summed
@@ -163,48 +136,10 @@ const counter_list &counters() noexcept {
   return list;
 }
 
-// Adds the lanes of one strip (bytes first..last) to the counts of the
-// columns inside x0..x1; with invert, rows - ink.
-void add_strip(const lanes *acc, int first, int last, const BOX &rect, bool invert, int rows,
-               std::int32_t *counts) noexcept {
-  for (int b = first; b <= last; ++b) {
-    const lanes word = acc[b - first];
-    const int x_first = std::max(rect.x0, b * pixels_per_byte);
-    const int x_last = std::min(rect.x1, b * pixels_per_byte + pixel_in_byte);
-    for (int x = x_first; x <= x_last; ++x) {
-      const int ink = static_cast<int>((word >> (lane_bits * (x - b * pixels_per_byte))) & 0xFFu);
-      counts[x] += invert ? rows - ink : ink;
-    }
-  }
-}
-
 } // namespace
 
 std::span<const ink_counter> ink_counters() noexcept {
   return {counters().all.data(), counters().size};
-}
-
-void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
-                   std::int32_t *counts) noexcept {
-  const int b0 = rect.x0 >> byte_shift;
-  const int b1 = rect.x1 >> byte_shift;
-  // Bands are stepped in 64 bits and rows counted within a band, so a
-  // rectangle that ends at the largest int overflows nothing.
-  for (std::int64_t next = rect.y0; next <= rect.y1; next += band_rows) {
-    const int band = static_cast<int>(next);
-    const int rows = std::min(band_rows - 1, rect.y1 - band) + 1;
-    for (int first = b0; first <= b1; first += strip_bytes) {
-      const int last = first + std::min(strip_bytes - 1, b1 - first);
-      const int width = last - first + 1;
-      lanes acc[strip_bytes] = {};
-      for (int k = 0; k < rows; ++k) {
-        const std::uint8_t *row = bitmap.row(band + k) + first;
-        for (int j = 0; j < width; ++j)
-          acc[j] += spread_table[row[j]];
-      }
-      add_strip(acc, first, last, rect, invert, rows, counts);
-    }
-  }
 }
 
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,

@@ -26,6 +26,7 @@
 #include "ocrutil/profiles.h"
 #include "profiles/counted_arrays.hpp"
 #include "profiles/pixel_counts.hpp"
+#include "profiles/profile_sums.hpp"
 
 namespace ocrutil {
 namespace {
@@ -87,21 +88,17 @@ bool reaches_share(std::int64_t sum, std::int64_t total) noexcept {
 
 // The reference level, or 0 when no pixel counts.
 std::int64_t reference_level(const projection &p) noexcept {
-  std::int64_t maxv = 0, total = 0;
-  for (int j = p.start; j <= p.end; ++j) {
-    maxv = std::max<std::int64_t>(maxv, p.profile[j]);
-    total += p.profile[j];
-  }
+  const std::int32_t *values = p.profile + p.start;
+  const int n = p.end - p.start + 1;
+  const std::int32_t maxv = largest_count(values, n);
+  const std::int64_t total = sum_at_most(values, n, maxv);
   if (total == 0)
     return 0;
   // Ends at maxv at the latest, where the share is all of it.
   std::int64_t level = maxv / 2;
   for (;;) {
     level = (level + maxv + 1) / 2;
-    std::int64_t sum = 0;
-    for (int j = p.start; j <= p.end; ++j)
-      sum += p.profile[j] <= level ? p.profile[j] : 0;
-    if (reaches_share(sum, total))
+    if (reaches_share(sum_at_most(values, n, static_cast<std::int32_t>(level)), total))
       return level;
   }
 }
