@@ -38,6 +38,7 @@
 #include <type_traits>
 
 #include "profiles/column_counts.hpp"
+#include "profiles/counter_choice.hpp"
 #include "profiles/pixel_counts.hpp"
 
 namespace ocrutil {
@@ -158,6 +159,22 @@ template <class W>
   }
 }
 
+// Adds the eight rows from p on to ones, twos and fours; their carry of
+// weight eight goes to `eights`.
+template <class W>
+[[gnu::always_inline]] inline void add_eight_rows(W &eights, W &ones, W &twos, W &fours,
+                                                  const std::uint8_t *p,
+                                                  std::ptrdiff_t s) noexcept {
+  W twos_a, twos_b, fours_a, fours_b;
+  add_two_rows(twos_a, ones, p, s);
+  add_two_rows(twos_b, ones, p + 2 * s, s);
+  carry_save(fours_a, twos, twos, twos_a, twos_b);
+  add_two_rows(twos_a, ones, p + 4 * s, s);
+  add_two_rows(twos_b, ones, p + 6 * s, s);
+  carry_save(fours_b, twos, twos, twos_a, twos_b);
+  carry_save(eights, fours, fours, fours_a, fours_b);
+}
+
 // Adds rows y0 .. y0 + rows - 1 of the strip that starts at byte `first`
 // into planes[0 .. planes_used - 1]; the sum of any column stays below
 // 2^planes_used.
@@ -169,21 +186,9 @@ template <class W>
   W ones = planes[0], twos = planes[1], fours = planes[2], eights = planes[3];
   int k = 0;
   for (; k + round_rows <= rows; k += round_rows, p += round_rows * s) {
-    W twos_a, twos_b, fours_a, fours_b, eights_a, eights_b, sixteens;
-    add_two_rows(twos_a, ones, p, s);
-    add_two_rows(twos_b, ones, p + 2 * s, s);
-    carry_save(fours_a, twos, twos, twos_a, twos_b);
-    add_two_rows(twos_a, ones, p + 4 * s, s);
-    add_two_rows(twos_b, ones, p + 6 * s, s);
-    carry_save(fours_b, twos, twos, twos_a, twos_b);
-    carry_save(eights_a, fours, fours, fours_a, fours_b);
-    add_two_rows(twos_a, ones, p + 8 * s, s);
-    add_two_rows(twos_b, ones, p + 10 * s, s);
-    carry_save(fours_a, twos, twos, twos_a, twos_b);
-    add_two_rows(twos_a, ones, p + 12 * s, s);
-    add_two_rows(twos_b, ones, p + 14 * s, s);
-    carry_save(fours_b, twos, twos, twos_a, twos_b);
-    carry_save(eights_b, fours, fours, fours_a, fours_b);
+    W eights_a, eights_b, sixteens;
+    add_eight_rows(eights_a, ones, twos, fours, p, s);
+    add_eight_rows(eights_b, ones, twos, fours, p + 8 * s, s);
     carry_save(sixteens, eights, eights, eights_a, eights_b);
     ripple(planes, low_planes, planes_used, sixteens);
   }
@@ -295,35 +300,29 @@ __attribute__((target("avx2"))) void avx2_columns(const bitmap_view &bitmap, con
 #define OCRUTIL_AVX2_COLUMNS 1
 #endif
 
-struct counter_list {
-  std::array<column_counter, 2> all{};
-  std::size_t size = 0;
-};
-counter_list find_counters() noexcept {
-  counter_list list;
-  list.all[list.size++] = portable_columns;
+using column_choice = counter_choice<column_counter, 2>;
+
+const column_choice &counters() noexcept {
+  static const column_choice choice = [] {
+    column_choice c;
+    c.add(portable_columns);
 #ifdef OCRUTIL_AVX2_COLUMNS
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2"))
-    list.all[list.size++] = avx2_columns;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+      c.add(avx2_columns);
 #endif
-  return list;
-}
-// Made on first use, not when the library is loaded.
-const counter_list &counters() noexcept {
-  static const counter_list list = find_counters();
-  return list;
+    return c;
+  }();
+  return choice;
 }
 
 } // namespace
 
-std::span<const column_counter> column_counters() noexcept {
-  return {counters().all.data(), counters().size};
-}
+std::span<const column_counter> column_counters() noexcept { return counters().all(); }
 
 void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
                    std::int32_t *counts) noexcept {
-  counters().all[counters().size - 1](bitmap, rect, invert, counts);
+  counters().chosen()(bitmap, rect, invert, counts);
 }
 
 } // namespace ocrutil

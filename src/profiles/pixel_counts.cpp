@@ -16,6 +16,8 @@
 #include <cstring>
 #include <span>
 
+#include "profiles/counter_choice.hpp"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
@@ -112,35 +114,28 @@ __attribute__((target("avx2,popcnt"))) int avx2_ink_of_bytes(const std::uint8_t 
 #define OCRUTIL_POPCNT_PATH 1
 #endif
 
-// The counters this processor can run, the portable one first; count_rows
-// uses the last.  The list is made on first use, not when the library is
-// loaded (which does no work of its own).
-struct counter_list {
-  std::array<ink_counter, 3> all{};
-  std::size_t size = 0;
-};
-counter_list find_counters() noexcept {
-  counter_list list;
-  list.all[list.size++] = portable_ink_of_bytes;
+// The counters this processor can run; count_rows uses the last.
+using ink_choice = counter_choice<ink_counter, 3>;
+
+const ink_choice &counters() noexcept {
+  static const ink_choice choice = [] {
+    ink_choice c;
+    c.add(portable_ink_of_bytes);
 #ifdef OCRUTIL_POPCNT_PATH
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("popcnt"))
-    list.all[list.size++] = popcnt_ink_of_bytes;
-  if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2"))
-    list.all[list.size++] = avx2_ink_of_bytes;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("popcnt"))
+      c.add(popcnt_ink_of_bytes);
+    if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2"))
+      c.add(avx2_ink_of_bytes);
 #endif
-  return list;
-}
-const counter_list &counters() noexcept {
-  static const counter_list list = find_counters();
-  return list;
+    return c;
+  }();
+  return choice;
 }
 
 } // namespace
 
-std::span<const ink_counter> ink_counters() noexcept {
-  return {counters().all.data(), counters().size};
-}
+std::span<const ink_counter> ink_counters() noexcept { return counters().all(); }
 
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
                 std::int32_t *counts) noexcept {
@@ -149,7 +144,7 @@ void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
   const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(rect.x0 & pixel_in_byte)];
   const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(rect.x1 & pixel_in_byte)];
   const int width = rect.x1 - rect.x0 + 1;
-  const ink_counter ink_of_bytes = counters().all[counters().size - 1];
+  const ink_counter ink_of_bytes = counters().chosen();
   for (int y = rect.y0; y <= rect.y1; ++y) {
     const std::uint8_t *row = bitmap.row(y);
     int ink;
