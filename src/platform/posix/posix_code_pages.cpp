@@ -128,6 +128,14 @@ std::size_t page_of(unsigned number) noexcept {
   return i;
 }
 
+const tables &tables_at(std::size_t page) noexcept {
+  if (!built[page]) {
+    build(page, cache[page]);
+    built[page] = true;
+  }
+  return cache[page];
+}
+
 } // namespace
 
 void apply_windows_choices(const code_page_info &cp, tables &t) noexcept {
@@ -155,13 +163,7 @@ void apply_windows_choices(const code_page_info &cp, tables &t) noexcept {
 
 const tables *built_tables(unsigned number) noexcept {
   const std::size_t page = page_of(number);
-  if (page == code_pages.size())
-    return nullptr;
-  if (!built[page]) {
-    build(page, cache[page]);
-    built[page] = true;
-  }
-  return &cache[page];
+  return page < code_pages.size() ? &tables_at(page) : nullptr;
 }
 
 } // namespace posix_code_pages
@@ -176,10 +178,11 @@ constexpr std::uint16_t question_mark = 0x3F;
 
 // The code page's info and built tables, or null for another code page.
 const tables *tables_for(unsigned code_page, const code_page_info *&info) noexcept {
-  const tables *t = posix_code_pages::built_tables(code_page);
-  if (t != nullptr)
-    info = &posix_code_pages::code_pages[posix_code_pages::page_of(code_page)];
-  return t;
+  const std::size_t page = posix_code_pages::page_of(code_page);
+  if (page == posix_code_pages::code_pages.size())
+    return nullptr;
+  info = &posix_code_pages::code_pages[page];
+  return &posix_code_pages::tables_at(page);
 }
 
 } // namespace
