@@ -21,9 +21,12 @@
 // ends at its last byte and may overlap the one before, whose columns it
 // does not count again, so no byte outside the rectangle's bytes is read.
 // Only columns inside x0..x1 are read out, so the edge bytes need no
-// mask, and white pixels are the rows less a column's ink.  Rows are taken
-// in passes of at most 65535, the most sixteen planes count; a rectangle
-// narrower than one word is counted with the spreading table row by row.
+// mask, and white pixels are the rows less a column's ink.  The strips are
+// taken in blocks of 512 bytes across by one round of rows down, which
+// each strip of the block reads in turn while it is in the first-level
+// cache.  Rows are taken in passes of at most 65535, the most sixteen
+// planes count; a rectangle narrower than one 64-bit word is counted with
+// the spreading table row by row.
 //
 // Each counter is a function of its own; the AVX2 one is compiled for that
 // instruction set and chosen on first use when the processor has it (the
@@ -273,14 +276,28 @@ template <class W>
   }
 }
 
-constexpr int word_bytes = sizeof(std::uint64_t);
+// 64 columns a word; 128 in a vector of the compiler's (SSE2 registers on
+// x86-64, where every processor has them, pairs of words elsewhere).
+using pair_word = unsigned long long __attribute__((vector_size(16)));
+
+// The widest word the rectangle's bytes hold, from W down.
+template <class W>
+[[gnu::always_inline]] inline void widest_columns(const bitmap_view &bitmap, const BOX &rect,
+                                                  bool invert, std::int32_t *counts) noexcept {
+  const int width = (rect.x1 >> byte_shift) - (rect.x0 >> byte_shift) + 1;
+  if (width >= static_cast<int>(sizeof(W)))
+    plane_columns<W>(bitmap, rect, invert, counts);
+  else if constexpr (sizeof(W) > sizeof(pair_word))
+    widest_columns<pair_word>(bitmap, rect, invert, counts);
+  else if constexpr (sizeof(W) > sizeof(std::uint64_t))
+    widest_columns<std::uint64_t>(bitmap, rect, invert, counts);
+  else
+    spread_columns<sizeof(std::uint64_t)>(bitmap, rect, invert, counts);
+}
 
 void portable_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
                       std::int32_t *counts) noexcept {
-  if ((rect.x1 >> byte_shift) - (rect.x0 >> byte_shift) + 1 < word_bytes)
-    spread_columns<word_bytes>(bitmap, rect, invert, counts);
-  else
-    plane_columns<std::uint64_t>(bitmap, rect, invert, counts);
+  widest_columns<pair_word>(bitmap, rect, invert, counts);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -289,13 +306,7 @@ using avx2_word = unsigned long long __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void avx2_columns(const bitmap_view &bitmap, const BOX &rect,
                                                   bool invert, std::int32_t *counts) noexcept {
-  const int width = (rect.x1 >> byte_shift) - (rect.x0 >> byte_shift) + 1;
-  if (width < word_bytes)
-    spread_columns<word_bytes>(bitmap, rect, invert, counts);
-  else if (width < static_cast<int>(sizeof(avx2_word)))
-    plane_columns<std::uint64_t>(bitmap, rect, invert, counts);
-  else
-    plane_columns<avx2_word>(bitmap, rect, invert, counts);
+  widest_columns<avx2_word>(bitmap, rect, invert, counts);
 }
 #define OCRUTIL_AVX2_COLUMNS 1
 #endif

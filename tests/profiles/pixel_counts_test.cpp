@@ -106,10 +106,10 @@ TEST(PixelCounts, EveryEdgeOffsetMatchesThePixels) {
 
 // Boxes across the counters' boundaries, with every row and column full
 // (each plane at its most) and on noise: narrow boxes are counted in bands
-// of 255 rows; wider ones in strips of 8 or 32 bytes, the last ending at
-// the box's last byte over the one before (widths 8 to 9 and 32 to 40
-// bytes overlap by 7 to 1 bytes), in chunks of 512 bytes, in rounds of 16
-// rows with the rest added one by one.
+// of 255 rows; wider ones in strips of 8, 16 or 32 bytes, the last ending
+// at the box's last byte over the one before (a width of 9 bytes overlaps
+// by 7, of 40 by 24), in chunks of 512 bytes, in rounds of 16 rows with
+// the rest added one by one.
 TEST(PixelCounts, BandsAndStripsAddUp) {
   bitmap full(520 * 8, 600);
   for (auto &byte : full.bits)
