@@ -111,11 +111,15 @@ std::int64_t reference_level(const projection &p) noexcept {
 void normalise(projection &p, std::int64_t level) noexcept {
   constexpr std::int32_t exact_limit = INT32_MAX / percent;
   const reciprocal by_level = reciprocal::of(static_cast<int>(level));
-  for (int j = p.start; j <= p.end; ++j) {
-    const std::int32_t value = p.profile[j];
-    p.profile[j] = value <= exact_limit
-                       ? by_level.divide(value * percent)
-                       : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
+  // Local copies: a store to the profile could otherwise be taken to
+  // change the bounds, which would then be read again at every position.
+  std::int32_t *const profile = p.profile;
+  const int end = p.end;
+  for (int j = p.start; j <= end; ++j) {
+    const std::int32_t value = profile[j];
+    profile[j] = value <= exact_limit
+                     ? by_level.divide(value * percent)
+                     : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
   }
 }
 
@@ -128,17 +132,22 @@ bool find_runs(projection &p, int threshold) noexcept {
   p.run_ends = counted_array<std::int32_t>(room);
   if (p.run_starts == nullptr || p.run_ends == nullptr)
     return false;
+  // In locals, as in normalise.
+  const std::int32_t *const profile = p.profile;
+  const int end = p.end;
+  int runs = 0;
   bool open = false;
-  for (int j = p.start; j <= p.end; ++j) {
-    if (p.profile[j] >= threshold) {
+  for (int j = p.start; j <= end; ++j) {
+    if (profile[j] >= threshold) {
       if (!open)
-        p.run_starts[p.runs] = j;
+        p.run_starts[runs] = j;
       open = true;
     } else if (open) {
-      p.run_ends[p.runs++] = j;
+      p.run_ends[runs++] = j;
       open = false;
     }
   }
+  p.runs = runs;
   return true;
 }
 
