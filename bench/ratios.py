@@ -24,6 +24,10 @@ RATIOS = [
      "BM_img_profile_rows/page:1", "BM_popcnt_scan/page:1", 1.2),
     ("img_profile rows / popcnt scan, word",
      "BM_img_profile_rows/page:0", "BM_popcnt_scan/page:0", 1.2),
+    # The counted-memory calls img_profile must make, alone: on a word box
+    # they take longer than the scans.
+    ("img_profile's allocator calls alone / popcnt scan, word",
+     "BM_img_profile_allocations/page:0", "BM_popcnt_scan/page:0", None),
     ("img_profile columns / read-once scan, page",
      "BM_img_profile_columns/page:1", "BM_read_once_scan/page:1", None),
     ("img_profile rows / read-once scan, page",
@@ -70,11 +74,11 @@ def main(paths):
             continue
         ratio = times[top] / times[bottom]
         mark = "" if goal is None else ("  goal <= %.1f %s" % (goal, "met" if ratio <= goal else "MISSED"))
-        print("%-52s %7.2f%s" % (what, ratio, mark))
+        print("%-56s %7.2f%s" % (what, ratio, mark))
     for what, name, goal in TIMES:
         if name in times:
             ms = times[name] / 1e6
-            print("%-52s %7.3f  goal <= %.1f %s" % (what, ms, goal, "met" if ms <= goal else "MISSED"))
+            print("%-56s %7.3f  goal <= %.1f %s" % (what, ms, goal, "met" if ms <= goal else "MISSED"))
 
 
 if __name__ == "__main__":
