@@ -5,7 +5,9 @@
 #                i686 Linux, the Windows DLL with its tests under Wine, and
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
 #                where clang with libFuzzer is installed)
-#   make bench   build and run the benchmarks (build-bench/)
+#   make bench   build and run the benchmarks (build-bench/), then print
+#                their ratios to the limits; BENCH_ARGS goes to every
+#                program (e.g. --benchmark_repetitions=5)
 #   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
 #   make accuracy  `ocrutil page` against Tesseract alone on the corpus
 #                (build/accuracy/table.md and accuracy.png)
@@ -80,7 +82,10 @@ check-windows:
 bench: deps-native
 	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
 	$(CMAKE) --build build-bench -j $(JOBS)
-	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] || continue; \
+	  "$$b" --benchmark_out=$$b.json --benchmark_out_format=json $(BENCH_ARGS) || exit 1; done
+	@echo "==== ratios to the limits (bench/ratios.py)"
+	@python3 bench/ratios.py build-bench/bin/bench_*.json
 
 # Each target starts from a copy of its committed corpus and regression
 # cases and keeps what it finds in build-fuzz/corpus/<name>; a failing input

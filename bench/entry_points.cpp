@@ -1,10 +1,16 @@
 // The code/index entry points with Unicode text (through the code page)
 // against BIG5 text (straight to the map), under the BIG5 layout, over the
-// frequently used characters.
+// frequently used characters; and the first Index_to_code under Unicode
+// text in a fresh process (child/first_index_to_code.cpp), which pays for
+// whatever the code page needs before its first character, as a batch
+// running a page per process does on every page.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ocrutil/codes.h"
@@ -46,5 +52,38 @@ void index_to_code(benchmark::State &state) {
   }
 }
 BENCHMARK(index_to_code)->Arg(0)->Arg(4)->ArgName("text_code");
+
+// The time the child reports for its one call, in nanoseconds.
+long long first_call_in_child() {
+  FILE *child = popen(OCRUTIL_FIRST_CONVERSION_CHILD, "r");
+  if (child == nullptr) {
+    std::perror(OCRUTIL_FIRST_CONVERSION_CHILD);
+    std::abort();
+  }
+  long long nanoseconds = -1;
+  unsigned unit = 0;
+  const int read = std::fscanf(child, "%lld %x", &nanoseconds, &unit);
+  if (pclose(child) != 0 || read != 2 || unit != 0x4E00) {
+    std::fprintf(stderr, "%s failed\n", OCRUTIL_FIRST_CONVERSION_CHILD);
+    std::abort();
+  }
+  return nanoseconds;
+}
+
+// Each iteration's time is the median over 20 child processes.
+void first_index_to_code_in_fresh_process(benchmark::State &state) {
+  constexpr int children = 20;
+  for (auto _ : state) {
+    std::vector<long long> times;
+    for (int i = 0; i < children; ++i)
+      times.push_back(first_call_in_child());
+    std::nth_element(times.begin(), times.begin() + children / 2, times.end());
+    state.SetIterationTime(static_cast<double>(times[children / 2]) * 1e-9);
+  }
+}
+BENCHMARK(first_index_to_code_in_fresh_process)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,9 +1,13 @@
 // Projection profiles of a whole 300-dpi A4 page (2480 x 3508, one bit,
-// text-like ink): img_profile along rows and columns beside a popcount scan
-// of the same rectangle (the memory-bound limit: every byte read once) and,
-// when Leptonica is installed, its pixCountByRow / pixCountPixelsByColumn
-// on the same image (the PIX made outside the timed loop); then
-// binimg_profile with each method on the page and on a word.
+// text-like ink) and of one word on it: img_profile along rows and columns
+// beside the limits of the same rectangle, all in the same run: a popcount
+// scan built as the library is (std::popcount on 64-bit words), a scan with
+// the population-count instruction and one read of every byte
+// (limits/scans.cpp, built for the instruction), and, when Leptonica is
+// installed, its pixCountByRow / pixCountPixelsByColumn on the page (the
+// PIX made outside the timed loop); then binimg_profile with each method
+// on the page and on the word.  bench/ratios.py turns the medians into the
+// ratios to the limits.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "limits/scans.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
 
@@ -68,31 +73,79 @@ void release(CUT_LIST &list) {
   list = {};
 }
 
-void BM_img_profile_rows(benchmark::State &state) {
+// range(0): 1 for the page, 0 for the word.
+const BOX &box_of(const benchmark::State &state) {
+  return state.range(0) != 0 ? page_box : word_box;
+}
+
+void img_profile_of(benchmark::State &state, int direction) {
   const page &p = the_page();
+  const BOX box = box_of(state);
   for (auto _ : state) {
     CUT_LIST list{};
     benchmark::DoNotOptimize(
-        img_profile(p.bits.data(), page_bytes_per_row, page_box, 104, &list, 50, 0));
+        img_profile(p.bits.data(), page_bytes_per_row, box, direction, &list, 50, 0));
     benchmark::DoNotOptimize(list.cut_count);
     release(list);
   }
 }
-BENCHMARK(BM_img_profile_rows)->Unit(benchmark::kMicrosecond);
+void BM_img_profile_rows(benchmark::State &state) { img_profile_of(state, 104); }
+void BM_img_profile_columns(benchmark::State &state) { img_profile_of(state, 118); }
+BENCHMARK(BM_img_profile_rows)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_img_profile_columns)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void BM_img_profile_columns(benchmark::State &state) {
-  const page &p = the_page();
+// The counted-memory calls one img_profile call with cuts makes, and the
+// caller's release of the two cut arrays, with nothing counted: the floor
+// under img_profile on a small rectangle.
+void BM_img_profile_allocations(benchmark::State &state) {
+  const int positions = box_of(state).x1 + 2;
   for (auto _ : state) {
+    void *profile = OCR_malloc(4 * positions);
+    void *starts = OCR_malloc(2 * positions);
+    void *ends = OCR_malloc(2 * positions);
     CUT_LIST list{};
-    benchmark::DoNotOptimize(
-        img_profile(p.bits.data(), page_bytes_per_row, page_box, 118, &list, 50, 0));
-    benchmark::DoNotOptimize(list.cut_count);
+    list.cut_pos = static_cast<std::int16_t *>(OCR_realloc(list.cut_pos, 4));
+    list.cut_type = static_cast<std::int16_t *>(OCR_realloc(list.cut_type, 4));
+    benchmark::DoNotOptimize(profile);
+    OCR_free(ends);
+    OCR_free(starts);
+    OCR_free(profile);
     release(list);
   }
 }
-BENCHMARK(BM_img_profile_columns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_img_profile_allocations)
+    ->ArgName("page")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
-// The ink of each row, 64 bits at a time: every byte of the page read once.
+bench_limits::rectangle limits_rectangle(const BOX &box) {
+  return {the_page().bits.data(), page_bytes_per_row, box.x0 / 8, box.x1 / 8, box.y0, box.y1};
+}
+
+// The limits of the same rectangles: the instruction's popcount of every
+// row, and one read of every byte.
+void BM_popcnt_scan(benchmark::State &state) {
+  const bench_limits::rectangle r = limits_rectangle(box_of(state));
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(r.y1 - r.y0 + 1));
+  for (auto _ : state) {
+    bench_limits::popcnt_scan(r, counts.data());
+    benchmark::DoNotOptimize(counts.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_popcnt_scan)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_read_once_scan(benchmark::State &state) {
+  const bench_limits::rectangle r = limits_rectangle(box_of(state));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(bench_limits::read_once_scan(r));
+}
+BENCHMARK(BM_read_once_scan)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The ink of each row, 64 bits at a time with std::popcount, built as the
+// library is (a software popcount where the build may not assume the
+// instruction): every byte of the page read once.
 void BM_popcount_scan(benchmark::State &state) {
   const page &p = the_page();
   std::vector<std::int32_t> counts(page_height);

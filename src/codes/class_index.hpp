@@ -41,6 +41,7 @@
 
 #include "codes/hong_kong_table.hpp"
 #include "codes/patch_tables.hpp"
+#include "frame/popcount.hpp"
 
 namespace ocrutil {
 
@@ -214,7 +215,7 @@ constexpr int hong_kong_position(int cell) noexcept {
   if ((word & mask) == 0)
     return -1;
   const unsigned slot =
-      hong_kong_lookup.rank[bit / 64] + static_cast<unsigned>(std::popcount(word & (mask - 1)));
+      hong_kong_lookup.rank[bit / 64] + static_cast<unsigned>(word_popcount(word & (mask - 1)));
   return hong_kong_lookup.position[slot];
 }
 

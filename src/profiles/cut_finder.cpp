@@ -32,6 +32,7 @@
 
 #include "profiles/counted_arrays.hpp"
 #include "profiles/pixel_counts.hpp"
+#include "profiles/row_measures.hpp"
 
 namespace ocrutil {
 namespace {
@@ -173,16 +174,7 @@ std::int32_t row_continuity(const scratch_bitmap &s, int y) noexcept {
   const std::uint8_t *below = y + 1 < s.rows ? bits.row(y + 1) : nullptr;
   if (above == nullptr && below == nullptr)
     return 0; // a one-row box: its neighbour lies outside
-  std::int32_t shared = 0;
-  for (int i = 0; i < s.bytes_per_row; ++i) {
-    std::uint8_t v = row[i];
-    if (above != nullptr)
-      v &= above[i];
-    if (below != nullptr)
-      v &= below[i];
-    shared += ink_count(v);
-  }
-  return shared;
+  return shared_ink(row, above, below, s.bytes_per_row);
 }
 
 // White before the first and after the last ink pixel of row y, less the
@@ -190,15 +182,12 @@ std::int32_t row_continuity(const scratch_bitmap &s, int y) noexcept {
 std::int16_t row_margin(const scratch_bitmap &s, int y) noexcept {
   const std::uint8_t *row = view(s).row(y);
   const int nb = s.bytes_per_row;
-  std::int64_t lead = 0, trail = 0;
-  int first = 0;
-  for (; first < nb && row[first] == 0; ++first)
-    lead += pixels_per_byte;
+  const int first = first_inked_byte(row, nb);
+  const int last = last_inked_byte(row, nb);
+  std::int64_t lead = std::int64_t{pixels_per_byte} * first;
+  std::int64_t trail = std::int64_t{pixels_per_byte} * (nb - 1 - last);
   if (first < nb)
     lead += leading_white(row[first]);
-  int last = nb - 1;
-  for (; last >= 0 && row[last] == 0; --last)
-    trail += pixels_per_byte;
   if (last >= 0)
     trail += trailing_white(row[last]);
   const std::int64_t outside = s.x0 + std::int64_t{pixels_per_byte} * nb - s.x1;

@@ -1,22 +1,14 @@
-// pixel_counts.cpp - counted pixels per column and per row of a rectangle
-// of a one-bit bitmap, a machine word at a time.
+// pixel_counts.cpp - counted pixels per row of a rectangle of a one-bit
+// bitmap, a machine word at a time (the columns are counted in
+// column_counts.cpp).
 //
-// Rows: the rectangle's part of a row is its masked first byte, its masked
-// last byte and the whole bytes between, which are counted eight at a time:
-// on x86 with AVX2 or POPCNT (found at run time) by the processor's own
-// instructions, else as eight byte counts in the lanes of a word.  White pixels are the rectangle's
-// width less its ink.
+// The rectangle's part of a row is its masked first byte, its masked last
+// byte and the whole bytes between, which are counted eight at a time: on
+// x86 with AVX2 or POPCNT (found at run time) by the processor's own
+// instructions, else as eight byte counts in the lanes of a word.  White
+// pixels are the rectangle's width less its ink.
 //
-// Columns: a table spreads a byte into a 64-bit word with each pixel in an
-// 8-bit lane of its own (pixel 0, the leftmost, in the lowest lane), so
-// one addition counts eight columns at once.  A lane holds at most 255, so
-// the rows are taken in bands of 255; within a band, the rectangle's bytes
-// are taken in strips whose accumulators live on the stack, and at the end
-// of a band each strip's lanes are added into the counts.  Only lanes of
-// pixels inside x0..x1 are read out, so the edge bytes need no mask, and
-// white pixels are the band's rows less the lane's ink.
-//
-//   count_columns, count_rows
+//   count_rows, ink_counters
 
 #include "profiles/pixel_counts.hpp"
 
@@ -24,31 +16,14 @@
 #include <cstring>
 #include <span>
 
+#include "profiles/counter_choice.hpp"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
 
 namespace ocrutil {
 namespace {
-
-using lanes = std::uint64_t;
-constexpr int lane_bits = 8;
-// Rows per band: the most an 8-bit lane can count.
-constexpr int band_rows = (1 << lane_bits) - 1;
-// Byte columns per strip; the strip's accumulators (8 bytes each) stay in
-// the first-level cache.
-constexpr int strip_bytes = 64;
-
-constexpr std::array<lanes, 256> spread_table = [] {
-  std::array<lanes, 256> table{};
-  for (unsigned byte = 0; byte < 256; ++byte)
-    for (int pixel = 0; pixel < pixels_per_byte; ++pixel)
-      if ((byte >> (pixel_in_byte - pixel)) & 1u)
-        table[byte] |= lanes{1} << (lane_bits * pixel);
-  return table;
-}();
-static_assert(spread_table[0x80] == 0x01 && spread_table[0x01] == lanes{1} << 56 &&
-              spread_table[0xFF] == 0x0101010101010101);
 
 // The ink of n whole bytes.  Each 64-bit word is reduced to the ink of
 // its bytes, one per 8-bit lane (at most 8), and the lanes are summed
@@ -139,73 +114,28 @@ __attribute__((target("avx2,popcnt"))) int avx2_ink_of_bytes(const std::uint8_t 
 #define OCRUTIL_POPCNT_PATH 1
 #endif
 
-// The counters this processor can run, the portable one first; count_rows
-// uses the last.  The list is made on first use, not when the library is
-// loaded (which does no work of its own).
-struct counter_list {
-  std::array<ink_counter, 3> all{};
-  std::size_t size = 0;
-};
-counter_list find_counters() noexcept {
-  counter_list list;
-  list.all[list.size++] = portable_ink_of_bytes;
-#ifdef OCRUTIL_POPCNT_PATH
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("popcnt"))
-    list.all[list.size++] = popcnt_ink_of_bytes;
-  if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2"))
-    list.all[list.size++] = avx2_ink_of_bytes;
-#endif
-  return list;
-}
-const counter_list &counters() noexcept {
-  static const counter_list list = find_counters();
-  return list;
-}
+// The counters this processor can run; count_rows uses the last.
+using ink_choice = counter_choice<ink_counter, 3>;
 
-// Adds the lanes of one strip (bytes first..last) to the counts of the
-// columns inside x0..x1; with invert, rows - ink.
-void add_strip(const lanes *acc, int first, int last, const BOX &rect, bool invert, int rows,
-               std::int32_t *counts) noexcept {
-  for (int b = first; b <= last; ++b) {
-    const lanes word = acc[b - first];
-    const int x_first = std::max(rect.x0, b * pixels_per_byte);
-    const int x_last = std::min(rect.x1, b * pixels_per_byte + pixel_in_byte);
-    for (int x = x_first; x <= x_last; ++x) {
-      const int ink = static_cast<int>((word >> (lane_bits * (x - b * pixels_per_byte))) & 0xFFu);
-      counts[x] += invert ? rows - ink : ink;
-    }
-  }
+const ink_choice &counters() noexcept {
+  static const ink_choice choice = [] {
+    ink_choice c;
+    c.add(portable_ink_of_bytes);
+#ifdef OCRUTIL_POPCNT_PATH
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("popcnt"))
+      c.add(popcnt_ink_of_bytes);
+    if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2"))
+      c.add(avx2_ink_of_bytes);
+#endif
+    return c;
+  }();
+  return choice;
 }
 
 } // namespace
 
-std::span<const ink_counter> ink_counters() noexcept {
-  return {counters().all.data(), counters().size};
-}
-
-void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
-                   std::int32_t *counts) noexcept {
-  const int b0 = rect.x0 >> byte_shift;
-  const int b1 = rect.x1 >> byte_shift;
-  // Bands are stepped in 64 bits and rows counted within a band, so a
-  // rectangle that ends at the largest int overflows nothing.
-  for (std::int64_t next = rect.y0; next <= rect.y1; next += band_rows) {
-    const int band = static_cast<int>(next);
-    const int rows = std::min(band_rows - 1, rect.y1 - band) + 1;
-    for (int first = b0; first <= b1; first += strip_bytes) {
-      const int last = first + std::min(strip_bytes - 1, b1 - first);
-      const int width = last - first + 1;
-      lanes acc[strip_bytes] = {};
-      for (int k = 0; k < rows; ++k) {
-        const std::uint8_t *row = bitmap.row(band + k) + first;
-        for (int j = 0; j < width; ++j)
-          acc[j] += spread_table[row[j]];
-      }
-      add_strip(acc, first, last, rect, invert, rows, counts);
-    }
-  }
-}
+std::span<const ink_counter> ink_counters() noexcept { return counters().all(); }
 
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
                 std::int32_t *counts) noexcept {
@@ -214,7 +144,7 @@ void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
   const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(rect.x0 & pixel_in_byte)];
   const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(rect.x1 & pixel_in_byte)];
   const int width = rect.x1 - rect.x0 + 1;
-  const ink_counter ink_of_bytes = counters().all[counters().size - 1];
+  const ink_counter ink_of_bytes = counters().chosen();
   for (int y = rect.y0; y <= rect.y1; ++y) {
     const std::uint8_t *row = bitmap.row(y);
     int ink;

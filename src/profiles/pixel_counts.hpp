@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 
+#include "frame/popcount.hpp"
 #include "ocrutil/types.h"
 
 namespace ocrutil {
@@ -47,7 +48,7 @@ static_assert(left_edge_mask[0] == 0xFF && left_edge_mask[3] == 0x1F && left_edg
 static_assert(right_edge_mask == std::array<std::uint8_t, pixels_per_byte>{0x80, 0xC0, 0xE0, 0xF0,
                                                                            0xF8, 0xFC, 0xFE, 0xFF});
 
-inline constexpr int ink_count(std::uint8_t byte) noexcept { return std::popcount(byte); }
+inline constexpr int ink_count(std::uint8_t byte) noexcept { return byte_popcount(byte); }
 // White pixels before the first ink pixel from the left; 8 for a white byte.
 inline constexpr int leading_white(std::uint8_t byte) noexcept { return std::countl_zero(byte); }
 // White pixels after the last ink pixel; 8 for a white byte.

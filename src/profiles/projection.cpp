@@ -26,6 +26,7 @@
 #include "ocrutil/profiles.h"
 #include "profiles/counted_arrays.hpp"
 #include "profiles/pixel_counts.hpp"
+#include "profiles/profile_sums.hpp"
 
 namespace ocrutil {
 namespace {
@@ -87,21 +88,17 @@ bool reaches_share(std::int64_t sum, std::int64_t total) noexcept {
 
 // The reference level, or 0 when no pixel counts.
 std::int64_t reference_level(const projection &p) noexcept {
-  std::int64_t maxv = 0, total = 0;
-  for (int j = p.start; j <= p.end; ++j) {
-    maxv = std::max<std::int64_t>(maxv, p.profile[j]);
-    total += p.profile[j];
-  }
+  const std::int32_t *values = p.profile + p.start;
+  const int n = p.end - p.start + 1;
+  const std::int32_t maxv = largest_count(values, n);
+  const std::int64_t total = sum_at_most(values, n, maxv);
   if (total == 0)
     return 0;
   // Ends at maxv at the latest, where the share is all of it.
   std::int64_t level = maxv / 2;
   for (;;) {
     level = (level + maxv + 1) / 2;
-    std::int64_t sum = 0;
-    for (int j = p.start; j <= p.end; ++j)
-      sum += p.profile[j] <= level ? p.profile[j] : 0;
-    if (reaches_share(sum, total))
+    if (reaches_share(sum_at_most(values, n, static_cast<std::int32_t>(level)), total))
       return level;
   }
 }
@@ -114,11 +111,15 @@ std::int64_t reference_level(const projection &p) noexcept {
 void normalise(projection &p, std::int64_t level) noexcept {
   constexpr std::int32_t exact_limit = INT32_MAX / percent;
   const reciprocal by_level = reciprocal::of(static_cast<int>(level));
-  for (int j = p.start; j <= p.end; ++j) {
-    const std::int32_t value = p.profile[j];
-    p.profile[j] = value <= exact_limit
-                       ? by_level.divide(value * percent)
-                       : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
+  // Local copies: a store to the profile could otherwise be taken to
+  // change the bounds, which would then be read again at every position.
+  std::int32_t *const profile = p.profile;
+  const int end = p.end;
+  for (int j = p.start; j <= end; ++j) {
+    const std::int32_t value = profile[j];
+    profile[j] = value <= exact_limit
+                     ? by_level.divide(value * percent)
+                     : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
   }
 }
 
@@ -131,17 +132,22 @@ bool find_runs(projection &p, int threshold) noexcept {
   p.run_ends = counted_array<std::int32_t>(room);
   if (p.run_starts == nullptr || p.run_ends == nullptr)
     return false;
+  // In locals, as in normalise.
+  const std::int32_t *const profile = p.profile;
+  const int end = p.end;
+  int runs = 0;
   bool open = false;
-  for (int j = p.start; j <= p.end; ++j) {
-    if (p.profile[j] >= threshold) {
+  for (int j = p.start; j <= end; ++j) {
+    if (profile[j] >= threshold) {
       if (!open)
-        p.run_starts[p.runs] = j;
+        p.run_starts[runs] = j;
       open = true;
     } else if (open) {
-      p.run_ends[p.runs++] = j;
+      p.run_ends[runs++] = j;
       open = false;
     }
   }
+  p.runs = runs;
   return true;
 }
 

@@ -1,9 +1,10 @@
 // Single characters through the code pages 950, 936, 932 and 949, held to
 // the same expectations on every target: under Wine these are Windows' own
 // conversions, elsewhere the iconv-built stand-in.  The rows below include
-// the places the stand-in had to be mended; the digests at the end pin
-// every code and every unit, so the two agree everywhere but in Windows'
-// best-fit encodings, which the stand-in does not make.
+// the places the stand-in had to be mended; the digests pin every code and
+// every unit, so the two agree everywhere but in Windows' best-fit
+// encodings, which the stand-in does not make.  On POSIX the tables built
+// from the conversions compiled into the library are held to iconv itself.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include <string>
 
 #include "platform/os.hpp"
+
+#if !defined(_WIN32)
+#include "platform/posix/generator/iconv_characters.hpp"
+#include "platform/posix/posix_code_page_tables.hpp"
+#endif
 
 namespace ocrutil::test {
 namespace {
@@ -154,6 +160,31 @@ TEST(CodePages, WholeCodePagesAgreeWithWindows) {
   for (const auto &p : pinned)
     EXPECT_EQ(behaviour_digest(p.code_page), p.digest) << p.code_page;
 }
+
+#if !defined(_WIN32)
+// iconv's conversions were taken when the library was built; here they are
+// taken again, one character at a time, mended for Windows alike, and held
+// to the built tables on every code and every unit: a fault in how they
+// were written or laid out, or an iconv that changed since, shows here.
+TEST(CodePages, BuiltTablesAgreeWithIconvOnEveryCharacter) {
+  using namespace os::posix_code_pages;
+  static iconv_characters now;
+  static tables expected;
+  for (const code_page_info &cp : code_pages) {
+    SCOPED_TRACE(cp.iconv_name);
+    ASSERT_TRUE(convert_every_character(cp, now));
+    expected.to_unit = now.to_unit;
+    expected.to_code = now.to_code;
+    apply_windows_choices(cp, expected);
+    const tables *built = built_tables(cp.number);
+    ASSERT_NE(built, nullptr);
+    for (unsigned i = 0; i < 0x10000; ++i) {
+      ASSERT_EQ(built->to_unit[i], expected.to_unit[i]) << "code " << std::hex << i;
+      ASSERT_EQ(built->to_code[i], expected.to_code[i]) << "unit " << std::hex << i;
+    }
+  }
+}
+#endif
 
 } // namespace
 } // namespace ocrutil::test

@@ -1,6 +1,8 @@
 // The word-wise column and row counts against the pixels themselves: bit
-// order, edge bytes, the 255-row bands and 64-byte strips of the column
-// count, and ink just outside the rectangle.
+// order, edge bytes, every column counter's strips (with the last one
+// overlapping), rounds of sixteen rows, bands and passes, and ink just
+// outside the rectangle; the measures of rows and profiles the cut finder
+// and the projection use, against plain loops.
 
 #include <gtest/gtest.h>
 
@@ -9,36 +11,47 @@
 #include <vector>
 
 #include "profiles/bitmaps.hpp"
+#include "profiles/column_counts.hpp"
 #include "profiles/pixel_counts.hpp"
+#include "profiles/profile_sums.hpp"
 #include "profiles/projection_model.hpp"
+#include "profiles/row_measures.hpp"
 
 namespace ocrutil::test {
 namespace {
 
 // The counts of both functions, indexed by position (end + 2 entries), with
-// the entries outside start..end, which must stay 0, checked too.
-std::vector<std::int32_t> word_counts(const bitmap &b, const BOX &box, bool columns, bool invert) {
+// the entries outside start..end, which must stay 0, checked too; columns
+// by count_columns or by the given counter.
+std::vector<std::int32_t> word_counts(const bitmap &b, const BOX &box, bool columns, bool invert,
+                                      column_counter counter = count_columns) {
   const int end = columns ? box.x1 : box.y1;
   std::vector<std::int32_t> counts(static_cast<std::size_t>(end) + 2);
   const bitmap_view view{b.bits.data(), b.bytes_per_row};
   if (columns)
-    count_columns(view, box, invert, counts.data());
+    counter(view, box, invert, counts.data());
   else
     count_rows(view, box, invert, counts.data());
   return counts;
 }
 
+// Rows by count_rows; columns by every column counter of this processor.
 void expect_pixel_counts(const bitmap &b, const BOX &box, bool columns, bool invert) {
-  const std::vector<std::int32_t> counts = word_counts(b, box, columns, invert);
   const std::vector<std::int64_t> pixels = pixel_profile(b, box, columns, invert);
   const int start = columns ? box.x0 : box.y0;
-  for (int p = 0; p < static_cast<int>(counts.size()); ++p) {
-    const int i = p - start;
-    const std::int64_t expected =
-        i >= 0 && i < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(i)] : 0;
-    ASSERT_EQ(counts[static_cast<std::size_t>(p)], expected)
-        << "position " << p << (columns ? " columns" : " rows") << (invert ? " inverted" : "")
-        << " box " << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+  const auto counters = column_counters();
+  for (std::size_t c = 0; c < (columns ? counters.size() : 1); ++c) {
+    const std::vector<std::int32_t> counts =
+        word_counts(b, box, columns, invert, columns ? counters[c] : count_columns);
+    for (int p = 0; p < static_cast<int>(counts.size()); ++p) {
+      const int i = p - start;
+      const std::int64_t expected =
+          i >= 0 && i < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(i)] : 0;
+      ASSERT_EQ(counts[static_cast<std::size_t>(p)], expected)
+          << "position " << p << (columns ? " columns, counter " : " rows")
+          << (columns ? std::to_string(c) : "") << (invert ? " inverted" : "") << " box " << box.x0
+          << "," << box.y0 << " " << box.x1 << "," << box.y1;
+    }
   }
 }
 
@@ -91,22 +104,68 @@ TEST(PixelCounts, EveryEdgeOffsetMatchesThePixels) {
     }
 }
 
-// Columns are counted in bands of 255 rows and strips of 64 bytes: boxes
-// across both boundaries, with every row and column full (the lanes' most).
+// Boxes across the counters' boundaries, with every row and column full
+// (each plane at its most) and on noise: narrow boxes are counted in bands
+// of 255 rows; wider ones in strips of 8, 16 or 32 bytes, the last ending
+// at the box's last byte over the one before (a width of 9 bytes overlaps
+// by 7, of 40 by 24), in chunks of 512 bytes, in rounds of 16 rows with
+// the rest added one by one.
 TEST(PixelCounts, BandsAndStripsAddUp) {
-  bitmap full(70 * 8, 600);
+  bitmap full(520 * 8, 600);
   for (auto &byte : full.bits)
     byte = 0xFF;
   std::mt19937 random(5);
-  bitmap noise(70 * 8, 600);
+  bitmap noise(520 * 8, 600);
   for (auto &byte : noise.bits)
     byte = static_cast<std::uint8_t>(random() & random());
-  for (const BOX &box : {BOX{0, 0, 559, 599}, BOX{5, 254, 521, 510}, BOX{511, 1, 520, 256},
-                         BOX{3, 0, 4, 254}, BOX{7, 0, 8, 255}}) {
+  for (const BOX &box :
+       {BOX{0, 0, 559, 599}, BOX{5, 254, 521, 510}, BOX{511, 1, 520, 256}, BOX{3, 0, 4, 254},
+        BOX{7, 0, 8, 255}, BOX{0, 0, 63, 15}, BOX{1, 3, 64, 18}, BOX{9, 5, 72, 37},
+        BOX{0, 0, 255, 16}, BOX{6, 7, 263, 40}, BOX{4, 2, 318, 599}, BOX{0, 0, 4159, 47},
+        BOX{13, 1, 4150, 33}, BOX{4090, 0, 4105, 1}}) {
     for (const bitmap *b : {&full, &noise})
       for (bool invert : {false, true}) {
         expect_pixel_counts(*b, box, true, invert);
         expect_pixel_counts(*b, box, false, invert);
+      }
+  }
+}
+
+// Every width from one byte to past two AVX2 strips at every first pixel of
+// a byte, on heights around a round of 16 rows.  The bitmap ends with the
+// box's last byte, so a counter that read past it (a last strip not
+// moved back over the one before) is caught by the sanitizers.
+TEST(PixelCounts, EveryStripWidthMatchesThePixels) {
+  std::mt19937 random(27);
+  for (int bytes = 1; bytes <= 72; ++bytes)
+    for (int rows : {1, 15, 16, 17, 33}) {
+      bitmap b(bytes * 8, 2 + rows);
+      for (auto &byte : b.bits)
+        byte = static_cast<std::uint8_t>(random());
+      for (int x0 : {0, 3, 7}) {
+        const int last_pixel = bytes == 1 ? 7 : (x0 + bytes) % 8;
+        const BOX box{x0, 2, 8 * (bytes - 1) + last_pixel, 2 + rows - 1};
+        for (bool invert : {false, true})
+          expect_pixel_counts(b, box, true, invert);
+      }
+    }
+}
+
+// A column counts past 65535 rows, the most one pass of sixteen planes
+// holds: the passes add up, inverted too.
+TEST(PixelCounts, ColumnsOfMoreRowsThanOnePassHolds) {
+  bitmap tall(40 * 8, 65536 + 40);
+  for (auto &byte : tall.bits)
+    byte = 0xFF;
+  tall.set(5, 100, false); // one white pixel in column 5
+  for (const BOX &box : {BOX{0, 0, 319, 65535 + 40}, BOX{2, 3, 70, 65535 + 3}}) {
+    for (column_counter counter : column_counters())
+      for (bool invert : {false, true}) {
+        const std::vector<std::int32_t> counts = word_counts(tall, box, true, invert, counter);
+        const int rows = box.y1 - box.y0 + 1;
+        EXPECT_EQ(counts[5], invert ? 1 : rows - 1);
+        EXPECT_EQ(counts[static_cast<std::size_t>(box.x1)], invert ? 0 : rows);
+        EXPECT_EQ(counts[static_cast<std::size_t>(box.x1) + 1], 0);
       }
   }
 }
@@ -139,3 +198,65 @@ TEST(PixelCounts, EveryInkCounterAgrees) {
               << (bytes == &full_bytes ? ", all ink" : "");
       }
 }
+
+namespace ocrutil::test {
+namespace {
+
+// The rows' measures on random rows of every length up to a few probes, at
+// every alignment, with ink thinned so that whole words and probes are
+// white: against byte-by-byte loops.
+TEST(RowMeasures, MatchByteByByteLoops) {
+  std::mt19937 random(31);
+  std::vector<std::uint8_t> rows[3];
+  for (auto &row : rows) {
+    row.resize(700);
+    for (auto &byte : row)
+      byte = random() % 23 == 0 ? static_cast<std::uint8_t>(random()) : 0;
+  }
+  for (int start = 0; start < 8; ++start)
+    for (int n = 0; start + n <= 700; n += n < 80 ? 1 : 37) {
+      const std::uint8_t *row = rows[0].data() + start;
+      const std::uint8_t *above = rows[1].data() + start;
+      const std::uint8_t *below = rows[2].data() + start;
+      int both = 0, one = 0, first = n, last = -1;
+      for (int i = 0; i < n; ++i) {
+        both += std::popcount(static_cast<unsigned>(row[i] & above[i] & below[i]));
+        one += std::popcount(static_cast<unsigned>(row[i] & below[i]));
+        if (row[i] != 0) {
+          first = std::min(first, i);
+          last = i;
+        }
+      }
+      ASSERT_EQ(shared_ink(row, above, below, n), both) << start << " " << n;
+      ASSERT_EQ(shared_ink(row, nullptr, below, n), one) << start << " " << n;
+      ASSERT_EQ(first_inked_byte(row, n), first) << start << " " << n;
+      ASSERT_EQ(last_inked_byte(row, n), last) << start << " " << n;
+    }
+}
+
+// The projection's sums against plain loops, on small counts and on
+// counts so large that four of them overflow a 32-bit lane.
+TEST(ProfileSums, MatchPlainLoops) {
+  std::mt19937 random(33);
+  for (std::int32_t top : {1, 40, 3508, INT32_MAX}) {
+    std::vector<std::int32_t> counts(203);
+    for (auto &c : counts)
+      c = static_cast<std::int32_t>(random() % (static_cast<std::uint32_t>(top) + 1));
+    for (int n = 0; n <= 203; n += n < 12 ? 1 : 19) {
+      std::int32_t largest = 0;
+      for (int i = 0; i < n; ++i)
+        largest = std::max(largest, counts[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(largest_count(counts.data(), n), largest) << top << " " << n;
+      for (std::int32_t level : {std::int32_t{0}, largest / 2, largest}) {
+        std::int64_t sum = 0;
+        for (int i = 0; i < n; ++i)
+          if (counts[static_cast<std::size_t>(i)] <= level)
+            sum += counts[static_cast<std::size_t>(i)];
+        ASSERT_EQ(sum_at_most(counts.data(), n, level), sum) << top << " " << n << " " << level;
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace ocrutil::test

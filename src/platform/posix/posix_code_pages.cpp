@@ -1,15 +1,17 @@
 // posix_code_pages.cpp - POSIX stand-in for the Windows code pages 950, 936, 932
-// and 949: single characters to and from UTF-16 with glibc's iconv.
+// and 949: single characters to and from UTF-16 with glibc's conversions.
 //
 //   multibyte_to_wide  as MultiByteToWideChar(MB_PRECOMPOSED)
 //   wide_to_multibyte  as WideCharToMultiByte(WC_COMPOSITECHECK), no
 //                      default character of the caller's
 //
-// Method: the first call for a code page converts every single byte, every
-// lead/trail pair and every UTF-16 unit once through iconv and keeps the
-// results in two 64 Ki-entry tables, so each later call is a look-up with
-// no iconv_open and no allocation.  The tables depend on the code page
-// alone, never on the library's code setting.
+// Method: iconv's conversion of every single byte, every lead/trail pair
+// and every UTF-16 unit of a code page is taken when the library is built
+// (posix_code_page_tables.hpp) and compiled in; the first call for a code
+// page lays it out in two 64 Ki-entry tables, so each call is a look-up
+// with no iconv call, no allocation and, after the first, no other work.
+// The tables depend on the code page alone, never on the library's code
+// setting.
 //
 // The lead bytes are those of the Windows code pages; a lead byte takes the
 // next byte with it, whether or not the pair is a character (but never a
@@ -18,7 +20,7 @@
 // the others); a unit it cannot encode gives '?'.
 //
 // glibc's tables and Windows' agree on the characters of the four code
-// pages but for a few, which are mended after the tables are built: the
+// pages but for a few, which are mended after the tables are laid out: the
 // extra single bytes Windows maps, the code 950 encodes four box-drawing
 // characters to, five characters glibc's 932 encodes but Windows' does not
 // (windows_choices), and the user-defined areas, whose cells Windows maps
@@ -26,37 +28,15 @@
 // best-fit encodings (a character outside the code page written as a
 // look-alike, such as U+00C0 as 'A') are not reproduced: here they give '?'.
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/os.hpp"
+#include "platform/posix/posix_code_page_tables.hpp"
 
 namespace ocrutil::os {
+namespace posix_code_pages {
 namespace {
-
-// Table value for a code or unit that does not convert (U+FFFF is not a
-// character, and no code of these code pages has 0xFF as its trail byte).
-constexpr std::uint16_t no_value = 0xFFFF;
-constexpr std::uint16_t question_mark = 0x3F;
-
-struct code_page_info {
-  unsigned number;
-  const char *iconv_name;
-  std::uint16_t default_unit;          // what an undecodable byte string gives
-  unsigned char lead_low, lead_high;   // lead byte range
-  unsigned char lead_low2, lead_high2; // second range (932), else empty
-};
-
-constexpr std::array<code_page_info, 4> code_pages{{
-    {950, "CP950", 0x003F, 0x81, 0xFE, 1, 0},
-    {936, "CP936", 0x003F, 0x81, 0xFE, 1, 0},
-    {932, "CP932", 0x30FB, 0x81, 0x9F, 0xE0, 0xFC},
-    {949, "CP949", 0x003F, 0x81, 0xFE, 1, 0},
-}};
 
 // Where Windows' table differs from glibc's for a character: `code` is the
 // byte or pair, `unit` its character; `decodes`/`encodes` say which
@@ -120,82 +100,45 @@ bool is_trail(unsigned code_page, unsigned char t) noexcept {
   }
 }
 
-bool is_lead(const code_page_info &cp, unsigned char b) noexcept {
-  return (b >= cp.lead_low && b <= cp.lead_high) || (b >= cp.lead_low2 && b <= cp.lead_high2);
-}
-
-struct tables {
-  bool built = false;
-  // Index: a single byte b at b, a lead/trail pair at lead * 256 + trail.
-  std::array<std::uint16_t, 65536> to_unit;
-  // Index: the unit; value: the byte (below 0x100) or the pair.
-  std::array<std::uint16_t, 65536> to_code;
-};
-
 std::array<tables, code_pages.size()> cache;
+std::array<bool, code_pages.size()> built{};
 
-// One character through an open descriptor: true when all the input was
-// consumed and produced exactly `want` output bytes.
-bool convert(iconv_t cd, const char *in, std::size_t in_length, char *out, std::size_t want,
-             std::size_t &produced) noexcept {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset any shift state
-  char *in_ptr = const_cast<char *>(in);
-  char buffer[16];
-  char *out_ptr = buffer;
-  std::size_t in_left = in_length, out_left = sizeof buffer;
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
-      in_left != 0)
-    return false;
-  produced = sizeof buffer - out_left;
-  if (produced == 0 || produced > want)
-    return false;
-  std::memcpy(out, buffer, produced);
-  return true;
-}
-
-void build(const code_page_info &cp, tables &t) noexcept {
+// iconv's conversions laid out, and mended.
+void build(std::size_t page, tables &t) noexcept {
   t.to_unit.fill(no_value);
   t.to_code.fill(no_value);
-  iconv_t decode = iconv_open("UTF-16LE", cp.iconv_name);
-  iconv_t encode = iconv_open(cp.iconv_name, "UTF-16LE");
-  if (decode != reinterpret_cast<iconv_t>(-1)) {
-    auto store = [&](const char *in, std::size_t n, std::size_t index) {
-      char out[2];
-      std::size_t produced = 0;
-      if (convert(decode, in, n, out, 2, produced) && produced == 2)
-        t.to_unit[index] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) |
-                                                      static_cast<unsigned char>(out[1]) << 8);
-    };
-    for (unsigned b = 0; b < 256; ++b) {
-      const auto byte = static_cast<unsigned char>(b);
-      if (is_lead(cp, byte)) {
-        for (unsigned trail = 0; trail < 256; ++trail) {
-          const char pair[2] = {static_cast<char>(b), static_cast<char>(trail)};
-          store(pair, 2, b << 8 | trail);
-        }
-      } else {
-        const char single = static_cast<char>(b);
-        store(&single, 1, b);
-      }
+  for (const decode_run &run : iconv_pages[page].decodings)
+    for (unsigned i = 0; i < run.length; ++i) {
+      const auto code = static_cast<std::uint16_t>(run.code + i);
+      const auto unit = static_cast<std::uint16_t>(run.unit + i);
+      t.to_unit[code] = unit;
+      if (t.to_code[unit] == no_value)
+        t.to_code[unit] = code;
     }
-    iconv_close(decode);
+  for (const encode_choice &choice : iconv_pages[page].encodings)
+    t.to_code[choice.unit] = choice.code;
+  apply_windows_choices(code_pages[page], t);
+}
+
+// The code page's index in code_pages, or code_pages.size().
+std::size_t page_of(unsigned number) noexcept {
+  std::size_t i = 0;
+  while (i < code_pages.size() && code_pages[i].number != number)
+    ++i;
+  return i;
+}
+
+const tables &tables_at(std::size_t page) noexcept {
+  if (!built[page]) {
+    build(page, cache[page]);
+    built[page] = true;
   }
-  if (encode != reinterpret_cast<iconv_t>(-1)) {
-    for (unsigned unit = 0; unit < 65536; ++unit) {
-      if (unit >= 0xD800 && unit <= 0xDFFF)
-        continue; // a lone surrogate is no character
-      const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-      char out[2];
-      std::size_t produced = 0;
-      if (!convert(encode, in, 2, out, 2, produced))
-        continue;
-      t.to_code[unit] = produced == 1
-                            ? static_cast<unsigned char>(out[0])
-                            : static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                         static_cast<unsigned char>(out[1]));
-    }
-    iconv_close(encode);
-  }
+  return cache[page];
+}
+
+} // namespace
+
+void apply_windows_choices(const code_page_info &cp, tables &t) noexcept {
   for (const user_area &area : user_areas) {
     if (area.code_page != cp.number)
       continue;
@@ -216,20 +159,30 @@ void build(const code_page_info &cp, tables &t) noexcept {
       t.to_unit[w.code] = w.unit;
     t.to_code[w.unit] = w.encodes ? w.code : no_value;
   }
-  t.built = true;
 }
+
+const tables *built_tables(unsigned number) noexcept {
+  const std::size_t page = page_of(number);
+  return page < code_pages.size() ? &tables_at(page) : nullptr;
+}
+
+} // namespace posix_code_pages
+
+namespace {
+
+using posix_code_pages::code_page_info;
+using posix_code_pages::no_value;
+using posix_code_pages::tables;
+
+constexpr std::uint16_t question_mark = 0x3F;
 
 // The code page's info and built tables, or null for another code page.
 const tables *tables_for(unsigned code_page, const code_page_info *&info) noexcept {
-  for (std::size_t i = 0; i < code_pages.size(); ++i) {
-    if (code_pages[i].number != code_page)
-      continue;
-    if (!cache[i].built)
-      build(code_pages[i], cache[i]);
-    info = &code_pages[i];
-    return &cache[i];
-  }
-  return nullptr;
+  const std::size_t page = posix_code_pages::page_of(code_page);
+  if (page == posix_code_pages::code_pages.size())
+    return nullptr;
+  info = &posix_code_pages::code_pages[page];
+  return &posix_code_pages::tables_at(page);
 }
 
 } // namespace
@@ -246,7 +199,7 @@ int multibyte_to_wide(unsigned code_page, const char *bytes, int length, std::ui
   for (int i = 0; i < length;) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     std::uint16_t unit;
-    if (is_lead(*cp, b)) {
+    if (posix_code_pages::is_lead(*cp, b)) {
       // A lead byte with its trail byte; alone at the end or before a zero
       // byte, it is a character the code page cannot decode.
       const bool paired = i + 1 < length && bytes[i + 1] != 0;
