@@ -5,8 +5,8 @@
 //
 // For each truth character but the blanks, the character node that
 // overlaps it most (the tool's own bookkeeping, untimed) is read back with
-// Index_to_code under the page's encoding (a library call) and compared
-// with the truth's code.  Without a truth nothing is scored.
+// Index_to_code under the page's own setting (a library call) and compared
+// with the truth's code, which is in the page's encoding.  Without a truth nothing is scored.
 
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
@@ -18,7 +18,7 @@ namespace {
 page_figures::accuracy score(page_run &run) {
   page_figures::accuracy a;
   for (const truth_char &t : run.request.truth->chars) {
-    if (is_blank_code(t.code))
+    if (t.blank)
       continue;
     ++a.total;
     const CHAR_NODE *best = nullptr;

@@ -30,8 +30,9 @@ struct page_truth;
 struct alternative {
   std::string text;     // UTF-8; empty where the reading is a code alone
   float confidence = 0; // 0 .. 100, higher is surer
-  // The character's code in the page's encoding (BIG5), where the
-  // recogniser knows it (the truth does); 0 where it gives text.
+  // The character's code in the page's encoding (BIG5, GB, Shift-JIS or
+  // KSC), where the recogniser knows it (the truth does); 0 where it gives
+  // text.
   std::uint32_t code = 0;
 };
 
