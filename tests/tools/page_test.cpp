@@ -70,7 +70,12 @@ TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
 #else
   const std::string picture = "out/page.ppm";
 #endif
-  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + " and " + dir.prefix() + "out/report.txt\n");
+  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + ", " + dir.prefix() + "out/report.txt and " +
+                       dir.prefix() + "out/text.txt\n");
+  // text.txt is the text read back, UTF-8, a line of the page a line.
+  EXPECT_EQ(read_text(dir.file("out/text.txt")),
+            "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR\xE7\xAF\x84\xE4\xBE\x8B\n"
+            "\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C 123\n");
   EXPECT_TRUE(std::filesystem::exists(dir.file(picture)));
   const std::string report = read_text(dir.file("out/report.txt"));
   for (const char *heading : {"== set-up\n", "\n== release\n", "\n== time\n"})
@@ -102,7 +107,7 @@ TEST(ToolPage, Refusals) {
        "cannot read '" + missing + "': no such file"},
       {{"page", small_page, "--out", out}, "--recognize truth needs --truth FILE"},
       {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
-       "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1"},
+       "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1: unknown record 'P1'"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
        "bad --recognize 'guess': truth or tesseract"},
 #ifndef OCRUTIL_TOOL_TESSERACT

@@ -74,22 +74,8 @@ void run_page(session &s) {
   if (truth_path)
     request.truth = read_truth(*truth_path);
   page_run run(s.library, std::move(request));
-  run.open_recogniser = [&run, method] {
-    recogniser_options options;
-    options.truth = run.request.truth ? &*run.request.truth : nullptr;
-    // The languages follow the direction, decided by the time the
-    // recogniser opens.
-    script_figures &f = run.figures.script;
-    f.languages_given = !run.request.languages.empty();
-    options.languages =
-        f.languages_given
-            ? run.request.languages
-            : std::string(default_languages(run.script, run.vertical ? text_direction::vertical
-                                                                     : text_direction::horizontal));
-    if (method != "truth")
-      f.languages = options.languages;
-    return make_recogniser(method, options);
-  };
+  run.open_recogniser = [&run, method] { return open_named_recogniser(run, method); };
+
   run_steps(run, page_life());
   if (s.args.stats)
     s.banks_at_end = run.figures.release.banks;
@@ -107,6 +93,8 @@ void run_page(session &s) {
   write_file(dir + "/text.txt", run.figures.text.utf8);
   appendf(s.io.out, "wrote %s, %s/report.txt and %s/text.txt\n", picture.c_str(), dir.c_str(),
           dir.c_str());
+  if (s.io.on_page)
+    s.io.on_page(run.figures);
 }
 
 const command_syntax page_syntax{
@@ -125,8 +113,7 @@ const command_syntax page_syntax{
     "\n"
     "Scripts: tc Traditional Chinese (BIG5), sc Simplified Chinese (GB), ja\n"
     "Japanese (Shift-JIS), ko Korean (KSC); the page is worked in its own\n"
-    "encoding.  Tesseract's languages by default: chi_tra, chi_sim, jpn, kor\n"
-    "across, chi_tra_vert, chi_sim_vert, jpn_vert, kor down.",
+    "encoding.  Tesseract's languages by default: chi_tra, chi_sim, jpn, kor.",
     {
         {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
         {"truth", "FILE",

@@ -145,6 +145,7 @@ struct page_figures {
       int boundary = 0;  // the column (down a column: the row) between their inks
       bool cut = false;
       int at = 0, off = 0;
+      int overlap = 0; // columns (rows) the two inks share, from the truth's boxes
     };
     std::vector<pair> pairs;
     int split() const;

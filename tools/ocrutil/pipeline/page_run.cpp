@@ -1,6 +1,6 @@
 // page_run.cpp - the exclusive time sums.
 //
-//   chosen_script, steady_clock_reading, time_keeper::enter,
+//   chosen_script, open_named_recogniser, steady_clock_reading, time_keeper::enter,
 //   time_keeper::leave, code_phase
 //
 // Each open section remembers when it started and how much of its time
@@ -24,6 +24,19 @@ const script_info &chosen_script(const page_request &request) {
                      std::string(info_of(request.truth->encoding).title) + " (script " +
                      std::string(info_of(request.truth->script).name) + ")");
   return asked;
+}
+
+std::unique_ptr<recogniser> open_named_recogniser(page_run &run, std::string_view name) {
+  recogniser_options options;
+  options.truth = run.request.truth ? &*run.request.truth : nullptr;
+  options.languages = run.request.languages;
+  options.script = run.script.id;
+  // The direction is decided by the time the recogniser opens.
+  options.vertical = run.vertical;
+  script_figures &f = run.figures.script;
+  f.languages_given = !options.languages.empty();
+  f.languages = recogniser_languages(name, options);
+  return make_recogniser(name, options);
 }
 
 std::chrono::nanoseconds steady_clock_reading() {

@@ -7,6 +7,7 @@
 //   time_keeper      exclusive time sums of library calls, image work and
 //                    the recogniser
 //   page_run         the page, its tree, the recogniser and the figures
+//   open_named_recogniser   a recogniser by name, set for the run
 //   code_phase       a code setting for one phase, timed as library calls
 //
 // Time is kept in three sums that never overlap: a timed section nested in
@@ -145,6 +146,11 @@ struct page_run {
 private:
   time_keeper times;
 };
+
+// The named recogniser for the run: the truth's, or Tesseract in the
+// request's languages (or its script's default), reading in the direction
+// the run decided; the languages chosen go to the figures.
+std::unique_ptr<recogniser> open_named_recogniser(page_run &run, std::string_view name);
 
 // A code setting for one phase of a step: set when it starts and given
 // back when it ends, both as timed library calls.

@@ -1,7 +1,8 @@
 // page_scripts.cpp - the tables' look-ups and the code test.
 //
 //   info_of, script_named, encoding_named, script_of, unicode_setting,
-//   other_chinese_setting, default_languages, is_code_of
+//   other_chinese_setting, default_languages, blank_rule_of, blank_rule_text,
+//   is_code_of
 
 #include "pipeline/page_scripts.hpp"
 #include "cli/tool_error.hpp"
@@ -59,6 +60,16 @@ std::optional<code_setting> other_chinese_setting(const script_info &s) {
 
 std::string_view default_languages(const script_info &s, text_direction d) {
   return d == text_direction::vertical ? s.vertical_languages : s.horizontal_languages;
+}
+
+blank_rule blank_rule_of(const script_info &s, text_direction d) {
+  return d == text_direction::vertical ? blank_rule::blanks_aside : s.blanks;
+}
+
+std::string_view blank_rule_text(blank_rule r) {
+  return r == blank_rule::blanks_aside
+             ? "blanks aside"
+             : "blanks aside, and every space of the truth a blank of the text";
 }
 
 bool is_code_of(std::uint32_t code, page_encoding e) {

@@ -64,12 +64,15 @@ enum class text_direction { horizontal, vertical };
 enum class blank_rule {
   // Blanks aside: Chinese and Japanese set no spaces between words, and a
   // blank the library finds in a wide gap (beside a Latin word, a digit,
-  // punctuation) is a layout fact, not a character; they are counted
-  // against the truth's blanks instead.
+  // punctuation) is a layout fact, not a character; the blanks are counted
+  // against the truth's instead.
   blanks_aside,
-  // Each run of blanks as one space: Korean separates its words with
-  // spaces, so they are part of the text.
-  blank_runs_as_one,
+  // Blanks aside, and every space of the truth a blank of the text (a run
+  // of blanks one place): Korean separates its words with spaces, which
+  // the library finds from the gaps of the lines across (the Korean space
+  // width); it may find one more where a gap inside a word is wide, which
+  // the report counts.
+  every_space_found,
 };
 
 struct script_info {
@@ -80,20 +83,28 @@ struct script_info {
   // The other Chinese encoding the page is read back in through the
   // library's BIG5/GB tables, if any.
   std::optional<page_encoding> other_chinese;
-  // Tesseract's languages when --lang is not given, across and down.
-  std::string_view horizontal_languages, vertical_languages;
+  // How its text is compared with the truth across the page (down the
+  // page every script's is blanks_aside: the library's vertical blanks
+  // need an advance of one and a half cells, which a word space never is).
   blank_rule blanks;
+  // Tesseract's languages when --lang is not given: for characters read one
+  // box at a time or lines read across, and for columns read whole down
+  // the page.  Alone they read the corpus better than with eng beside them
+  // (one box at a time, on the pages the layout got right: chi_tra 58.4 %
+  // against 57.5 %, chi_sim 57.1 against 53.1, jpn 76.4 against 71.5 down
+  // and 67.3 against 64.2 across, kor 69.3 against 67.2).
+  std::string_view horizontal_languages, vertical_languages;
 };
 
 inline constexpr std::array<script_info, 4> scripts{{
     {page_script::tc, "tc", "Traditional Chinese", page_encoding::big5, page_encoding::gb,
-     "chi_tra", "chi_tra_vert", blank_rule::blanks_aside},
-    {page_script::sc, "sc", "Simplified Chinese", page_encoding::gb, page_encoding::big5, "chi_sim",
-     "chi_sim_vert", blank_rule::blanks_aside},
-    {page_script::ja, "ja", "Japanese", page_encoding::sjis, std::nullopt, "jpn", "jpn_vert",
-     blank_rule::blanks_aside},
-    {page_script::ko, "ko", "Korean", page_encoding::ksc, std::nullopt, "kor", "kor",
-     blank_rule::blank_runs_as_one},
+     blank_rule::blanks_aside, "chi_tra", "chi_tra_vert"},
+    {page_script::sc, "sc", "Simplified Chinese", page_encoding::gb, page_encoding::big5,
+     blank_rule::blanks_aside, "chi_sim", "chi_sim_vert"},
+    {page_script::ja, "ja", "Japanese", page_encoding::sjis, std::nullopt, blank_rule::blanks_aside,
+     "jpn", "jpn_vert"},
+    {page_script::ko, "ko", "Korean", page_encoding::ksc, std::nullopt,
+     blank_rule::every_space_found, "kor", "kor_vert"},
 }};
 static_assert(scripts[0].encoding == page_encoding::big5 &&
                   scripts[3].encoding == page_encoding::ksc,
@@ -119,6 +130,9 @@ std::optional<code_setting> unicode_setting(page_encoding e);
 std::optional<code_setting> other_chinese_setting(const script_info &s);
 
 std::string_view default_languages(const script_info &s, text_direction d);
+blank_rule blank_rule_of(const script_info &s, text_direction d);
+// The rule in words, for the report.
+std::string_view blank_rule_text(blank_rule r);
 
 // Whether code is a character of the encoding as the library's maps hold
 // it: an ASCII byte, a half-width katakana byte of Shift-JIS, or a

@@ -40,6 +40,7 @@ void pairs_step(page_run &run) {
     pair.boundary = t.boundary;
     const page_figures::split_figures::wide_box *best = nullptr;
     const int first = rows ? t.box.y0 : t.box.x0, last = rows ? u.box.y1 : u.box.x1;
+    pair.overlap = rows ? t.box.y1 - u.box.y0 + 1 : t.box.x1 - u.box.x0 + 1;
     for (const auto &c : run.figures.splits.boxes)
       if (c.cut && overlap(c.before, t.box) > 0 && overlap(c.before, u.box) > 0 && c.at >= first &&
           c.at <= last && (!best || std::abs(c.at - t.boundary) < std::abs(best->at - t.boundary)))

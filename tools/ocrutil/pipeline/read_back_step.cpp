@@ -13,10 +13,10 @@
 //
 // The truth and the page can differ in their blanks without either being
 // wrong (one wide gap, one blank or two), so the texts are compared twice,
-// with the blanks left aside and with each run of blanks as one space; the
-// script's blank rule says which of the two the page must meet.  Lines
-// with nothing but blanks are left out of both.  The blanks themselves are
-// then compared place by place (script_figures::space_figures).
+// with the blanks left aside and with each run of blanks as one space, and
+// the blanks place by place (script_figures::space_figures); the script's
+// blank rule (page_scripts.hpp) says what the page must meet.  Lines with
+// nothing but blanks are left out of all three.
 
 #include <algorithm>
 #include <set>
@@ -162,9 +162,13 @@ void read_back_step(page_run &run) {
   f.compared = true;
   f.equal_blanks_aside = compared(expected, e, false) == compared(page, e, false);
   f.equal_blank_runs_as_one = compared(expected, e, true) == compared(page, e, true);
-  run.figures.script.text_equal =
-      script.blanks == blank_rule::blanks_aside ? f.equal_blanks_aside : f.equal_blank_runs_as_one;
-  run.figures.script.spaces = compare_spaces(expected, page, e);
+  script_figures &s = run.figures.script;
+  s.spaces = compare_spaces(expected, page, e);
+  const blank_rule rule =
+      blank_rule_of(script, run.vertical ? text_direction::vertical : text_direction::horizontal);
+  s.blank_rule = blank_rule_text(rule);
+  s.text_equal = f.equal_blanks_aside &&
+                 (rule == blank_rule::blanks_aside || s.spaces.matched == s.spaces.truth);
 }
 
 } // namespace ocrutil::tool

@@ -47,8 +47,6 @@ void fill_script_figures(page_run &run) {
   f.text_code = f.code_type = number_of(s.encoding);
   f.chinese_tables = s.other_chinese.has_value();
   f.other_chinese = s.other_chinese ? info_of(*s.other_chinese).title : "";
-  f.blank_rule =
-      s.blanks == blank_rule::blanks_aside ? "blanks aside" : "each run of blanks as one space";
 }
 
 } // namespace

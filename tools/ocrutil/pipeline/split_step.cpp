@@ -7,7 +7,8 @@
 // Three jobs, one function each: choose_cut asks binimg_profile for the
 // cuts of the box (the valleys of the projection, method 1, or failing
 // them the one best cut near the middle, method 3) and takes the one
-// nearest where the box's first character should end; split_at takes a
+// nearest where the box's first character should end (the box shared out
+// among the characters it holds); split_at takes a
 // second node from char_alloc and moves the boundary there
 // (UpdateBoundaryBetweenCharacters); the step records each box, cut or
 // kept whole, in the figures, from which the picture and the report draw.
@@ -15,6 +16,7 @@
 // and the boundary is a column (104); down a column, the profile runs
 // along the rows (104, cuts at y) and the boundary is a row (118).
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -56,7 +58,14 @@ struct cut_choice {
 std::optional<cut_choice> choose_cut(page_run &run, const line_axis &axis, const BOX &box,
                                      int cell) {
   const int first = axis.start(box), last = axis.end(box);
-  const int expected = first + cell - 1;
+  const int extent = last - first + 1;
+  // Where the first character should end: the box shared out among the
+  // characters it holds, at least two.
+  const int count = std::max(2, (extent + cell / 2) / cell);
+  const int expected = first + extent / count - 1;
+  // The valleys of the projection (method 1), the nearest to where the
+  // cut should be; failing them the one best cut near the middle (method
+  // 3, a fifth of a cell of margin trimmed at each end).
   std::optional<cut_choice> best;
   for (const int method : {projection_runs, best_middle_cut}) {
     cut_arrays cuts;
@@ -70,7 +79,7 @@ std::optional<cut_choice> choose_cut(page_run &run, const line_axis &axis, const
         best = cut_choice{at, method, method == projection_runs ? 0 : cuts.list.cut_type[k]};
     }
     if (best)
-      return best;
+      break;
   }
   return best;
 }

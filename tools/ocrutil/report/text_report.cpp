@@ -32,7 +32,7 @@ void script(std::string &out, const page_figures &f) {
           p.encoding.c_str());
   if (!p.other_chinese.empty())
     appendf(out, ", read back in %s too", p.other_chinese.c_str());
-  appendf(out, "; the text compared with the truth %s\n", p.blank_rule.c_str());
+  out += '\n';
   const auto &d = p.direction;
   appendf(out, "direction %s: %s", d.asked.c_str(), d.vertical ? "vertical" : "horizontal");
   if (d.decided)
@@ -192,9 +192,15 @@ void pairs(std::string &out, const page_figures &f) {
     const char *axis = f.splits.rows ? "y" : "x";
     appendf(out, "line %d %s: boundary at %s %d, ", p.line, p.names.c_str(), axis, p.boundary);
     if (p.cut)
-      appendf(out, "cut at %s %d (%d px off)\n", axis, p.at, p.off);
+      appendf(out, "cut at %s %d (%d px off)", axis, p.at, p.off);
     else
-      out += "not split\n";
+      out += "not split";
+    // Inks that reach past each other leave no straight cut at the
+    // boundary that parts them whole: the cut is a choice.
+    if (p.overlap > f.pairs.tolerance)
+      appendf(out, "; their inks overlap over %d %s, so no cut there parts them whole", p.overlap,
+              f.splits.rows ? "rows" : "columns");
+    out += '\n';
   }
   appendf(out, "touching pairs split within %d px of their boundary: %d of %d\n", f.pairs.tolerance,
           f.pairs.split(), static_cast<int>(f.pairs.pairs.size()));
