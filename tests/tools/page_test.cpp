@@ -60,6 +60,29 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   EXPECT_EQ(f.release.nodes, f.taken.total());
 }
 
+// --direction vertical takes the page as columns whatever its image: the
+// sub-block and the lines run in 118, the blanks are measured down and the
+// merge reports attribute 5 = 2.
+TEST(ToolPage, TheDirectionGivenIsTaken) {
+  const tool::page_figures f = run_page_life(
+      small_page, small_truth, "truth", [](tool::page_run &run, std::vector<tool::page_step> &) {
+        run.request.direction = tool::direction_choice::vertical;
+      });
+  EXPECT_EQ(f.script.direction.asked, "vertical");
+  EXPECT_FALSE(f.script.direction.decided);
+  EXPECT_TRUE(f.script.direction.vertical);
+  EXPECT_TRUE(f.splits.rows);
+  EXPECT_TRUE(f.blanks.vertical);
+  EXPECT_EQ(f.merge.direction, 2);
+  EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
+  // Left to decide, the image's blank rows tell it is across.
+  const tool::page_figures a = run_page_life(small_page, small_truth);
+  EXPECT_EQ(a.script.direction.asked, "auto");
+  EXPECT_TRUE(a.script.direction.decided);
+  EXPECT_GT(a.script.direction.blank_rows, a.script.direction.blank_columns);
+  EXPECT_EQ(a.merge.direction, 1);
+}
+
 TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
   scratch_dir dir("tool-page");
   const tool_result r = run_tool(
@@ -105,11 +128,25 @@ TEST(ToolPage, Refusals) {
   const refusal cases[] = {
       {{"page", missing, "--truth", small_truth, "--out", out},
        "cannot read '" + missing + "': no such file"},
+      {{"page", small_page, "--truth", missing, "--out", out},
+       "cannot read the truth file '" + missing + "': no such file"},
       {{"page", small_page, "--out", out}, "--recognize truth needs --truth FILE"},
       {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
        "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1: unknown record 'P1'"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
        "bad --recognize 'guess': truth or tesseract"},
+      {{"page", small_page, "--truth", small_truth, "--script", "kr", "--out", out},
+       "bad --script 'kr': expected one of tc, sc, ja, ko"},
+      {{"page", small_page, "--truth", small_truth, "--direction", "sideways", "--out", out},
+       "bad --direction 'sideways': expected one of auto, horizontal, vertical"},
+      {{"page", small_page, "--truth", small_truth, "--lang", "chi_tra+", "--out", out},
+       "bad --lang 'chi_tra+': expected Tesseract's language names joined by '+', e.g. "
+       "chi_tra+eng"},
+      {{"page", small_page, "--truth", small_truth, "--lang", "../x", "--out", out},
+       "bad --lang '../x': expected Tesseract's language names joined by '+', e.g. chi_tra+eng"},
+      // The truth's codes are BIG5: they cannot be read as GB.
+      {{"page", small_page, "--truth", small_truth, "--script", "sc", "--out", out},
+       "--script sc reads GB, but the truth's codes are BIG5 (script tc)"},
 #ifndef OCRUTIL_TOOL_TESSERACT
       {{"page", small_page, "--recognize", "tesseract", "--out", out},
        "--recognize tesseract: this build has no Tesseract (configure with libtesseract-dev "

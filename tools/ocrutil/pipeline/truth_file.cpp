@@ -66,9 +66,10 @@ public:
 
   tool_error bad(const std::string &why) const { return tool_error(where_ + ": " + why); }
 
+  // what names the field: "width", "code".
   const std::string &word(const char *what) {
     if (next_ >= fields_.size())
-      throw bad(std::string("'") + fields_[0] + "' wants " + what);
+      throw bad(std::string("the '") + fields_[0] + "' record ends before its " + what);
     return fields_[next_++];
   }
   int number(const char *what, int low, int high) {
@@ -88,7 +89,7 @@ public:
     return r;
   }
   std::uint16_t code() {
-    const std::string &w = word("a code");
+    const std::string &w = word("code");
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value, 16);
     if (w.empty() || w.size() > 4 || ec != std::errc{} || end != w.data() + w.size() || value == 0)
@@ -130,9 +131,9 @@ void once(reading &r, record &rec, const std::string &kind) {
 
 void page_record(reading &r, record &rec) {
   once(r, rec, "page");
-  r.truth.width = rec.number("a width", 1, max_image_side);
-  r.truth.height = rec.number("a height", 1, max_image_side);
-  r.truth.dpi = rec.number("a resolution", 1, 1 << 16);
+  r.truth.width = rec.number("width", 1, max_image_side);
+  r.truth.height = rec.number("height", 1, max_image_side);
+  r.truth.dpi = rec.number("resolution", 1, 1 << 16);
   rec.end();
   r.page = true;
 }
@@ -143,7 +144,7 @@ void needs_page(const reading &r, record &rec, const std::string &kind) {
 }
 
 int line_number(reading &r, record &rec) {
-  const int n = rec.number("a line number", 1, max_image_side);
+  const int n = rec.number("line number", 1, max_image_side);
   const int last = r.truth.chars.empty() ? 1 : r.truth.chars.back().line;
   if (n < last)
     throw rec.bad("line " + std::to_string(n) + " after line " + std::to_string(last) +
@@ -158,7 +159,7 @@ void char_record(reading &r, record &rec, bool blank, int file_line) {
   c.box = rec.box();
   c.blank = blank;
   if (!blank) {
-    const std::string &b = rec.word("a boundary (- or a column)");
+    const std::string &b = rec.word("boundary");
     if (b != "-") {
       int value = 0;
       const auto [end, ec] = std::from_chars(b.data(), b.data() + b.size(), value);
@@ -177,7 +178,7 @@ void read_record(reading &r, record &rec, const std::string &kind, int file_line
     page_record(r, rec);
   } else if (kind == "script") {
     once(r, rec, kind);
-    const std::string &name = rec.word("a script");
+    const std::string &name = rec.word("script");
     const auto known = std::find_if(scripts.begin(), scripts.end(),
                                     [&](const script_info &s) { return s.name == name; });
     if (known == scripts.end())
@@ -186,21 +187,21 @@ void read_record(reading &r, record &rec, const std::string &kind, int file_line
     rec.end();
   } else if (kind == "encoding") {
     once(r, rec, kind);
-    const std::string &name = rec.word("an encoding");
+    const std::string &name = rec.word("encoding");
     r.encoding_record = encoding_named(name);
     if (!r.encoding_record)
       throw rec.bad("bad encoding " + in_quotes(name) + ": expected one of big5, gb, sjis, ksc");
     rec.end();
   } else if (kind == "direction") {
     once(r, rec, kind);
-    const std::string &d = rec.word("a direction");
+    const std::string &d = rec.word("direction");
     if (d != "horizontal" && d != "vertical")
       throw rec.bad("bad direction " + in_quotes(d) + ": expected horizontal or vertical");
     r.truth.direction = d == "vertical" ? text_direction::vertical : text_direction::horizontal;
     rec.end();
   } else if (kind == "skew") {
     once(r, rec, kind);
-    const std::string &w = rec.word("an angle");
+    const std::string &w = rec.word("angle");
     double degrees = 0;
     std::istringstream in(w);
     in >> degrees;
@@ -211,7 +212,7 @@ void read_record(reading &r, record &rec, const std::string &kind, int file_line
   } else if (kind == "line") {
     needs_page(r, rec, kind);
     truth_line l;
-    l.number = rec.number("a line number", 1, max_image_side);
+    l.number = rec.number("line number", 1, max_image_side);
     l.box = rec.box();
     rec.end();
     r.truth.lines.push_back(l);
