@@ -8,7 +8,9 @@
 // with ink, a page of lines leaves the rows between its lines blank, and a
 // page of columns the columns between its columns, so the profile with the
 // larger share of blank positions runs across the lines (a tie, as on a
-// page of one line, reads across).  The decision is the tool's image work;
+// page of one line, reads across).  A row holding no more ink than a
+// hundredth of its length counts as blank, so light noise leaves the
+// decision as it was.  The decision is the tool's image work;
 // no layout step reads the truth's direction record.
 //
 // A vertical page is laid out by the line finder of horizontal pages run
@@ -84,29 +86,34 @@ struct blank_shares {
   int rows = 0, columns = 0;
 };
 
+// A row or column with at most one pixel of ink in this many is blank: a
+// speck of dust or noise does not make a line.
+constexpr int speck_share = 100;
+
 blank_shares blank_profile(const bitmap &image) {
-  std::vector<bool> row_ink(static_cast<std::size_t>(image.height), false);
-  std::vector<bool> column_ink(static_cast<std::size_t>(image.width), false);
+  std::vector<int> row_ink(static_cast<std::size_t>(image.height), 0);
+  std::vector<int> column_ink(static_cast<std::size_t>(image.width), 0);
   for (int y = 0; y < image.height; ++y) {
     const unsigned char *row = image.row(y);
-    for (int b = 0; b < image.stride; ++b) {
-      if (row[b] == 0)
-        continue;
-      row_ink[static_cast<std::size_t>(y)] = true;
-      for (int bit = 0; bit < 8 && b * 8 + bit < image.width; ++bit)
-        if (row[b] & (0x80 >> bit))
-          column_ink[static_cast<std::size_t>(b * 8 + bit)] = true;
-    }
+    for (int b = 0; b < image.stride; ++b)
+      for (int bit = 0; row[b] != 0 && bit < 8 && b * 8 + bit < image.width; ++bit)
+        if (row[b] & (0x80 >> bit)) {
+          ++row_ink[static_cast<std::size_t>(y)];
+          ++column_ink[static_cast<std::size_t>(b * 8 + bit)];
+        }
   }
-  auto share = [](const std::vector<bool> &ink) {
-    const auto first = std::find(ink.begin(), ink.end(), true);
+  // across: the length of a row (for the row profile) or of a column.
+  auto share = [](const std::vector<int> &ink, int across) {
+    const auto inked = [limit = across / speck_share](int n) { return n > limit; };
+    const auto first = std::find_if(ink.begin(), ink.end(), inked);
     if (first == ink.end())
       return 0;
-    const auto last = std::find(ink.rbegin(), ink.rend(), true).base();
+    const auto last = std::find_if(ink.rbegin(), ink.rend(), inked).base();
     const auto span = last - first;
-    return static_cast<int>(std::count(first, last, false) * thousand / span);
+    return static_cast<int>(std::count_if(first, last, [&](int n) { return !inked(n); }) *
+                            thousand / span);
   };
-  return {share(row_ink), share(column_ink)};
+  return {share(row_ink, image.width), share(column_ink, image.height)};
 }
 
 } // namespace
