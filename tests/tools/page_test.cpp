@@ -83,6 +83,45 @@ TEST(ToolPage, TheDirectionGivenIsTaken) {
   EXPECT_EQ(a.merge.direction, 1);
 }
 
+// A layout that takes the left and right parts of 範 (the seventh
+// character of the first line) for two characters and leaves 例, the last,
+// out: 範 doubled, 例 lost.
+tool::page_layout doubled_and_lost(const tool::bitmap &image,
+                                   const std::vector<tool::rect> &components) {
+  tool::page_layout layout = tool::segment_page(image, components);
+  tool::text_line &line = layout.lines.at(0);
+  line.chars.pop_back();
+  line.char_components.pop_back();
+  const tool::rect whole = line.chars.at(6);
+  const int middle = (whole.x0 + whole.x1) / 2;
+  std::vector<tool::rect> left, right;
+  for (const tool::rect &c : line.char_components.at(6))
+    ((c.x0 + c.x1) / 2 < middle ? left : right).push_back(c);
+  line.chars[6] = {whole.x0, whole.y0, middle, whole.y1};
+  line.char_components[6] = left;
+  line.chars.push_back({middle + 1, whole.y0, whole.x1, whole.y1});
+  line.char_components.push_back(right);
+  return layout;
+}
+
+TEST(ToolPage, TheScoreNamesWhatIsDoubledAndWhatIsLost) {
+  const tool::page_figures f = run_page_life(
+      small_page, small_truth, "truth", [](tool::page_run &run, std::vector<tool::page_step> &) {
+        run.images.segment = doubled_and_lost;
+      });
+  for (const tool::page_figures::accuracy &a : {f.before_filters, f.after_filters}) {
+    EXPECT_EQ(a.right, 13); // 例 has no node: the other 13 read right, 範 among them
+    EXPECT_EQ(a.doubled, 1);
+    EXPECT_EQ(a.doubled_chars, "\xE7\xAF\x84");
+    EXPECT_EQ(a.lost, 1);
+    EXPECT_EQ(a.lost_chars, "\xE4\xBE\x8B");
+  }
+  // The page as it is loses and doubles nothing.
+  const tool::page_figures plain = run_page_life(small_page, small_truth);
+  EXPECT_EQ(plain.after_filters.doubled, 0);
+  EXPECT_EQ(plain.after_filters.lost, 0);
+}
+
 TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
   scratch_dir dir("tool-page");
   const tool_result r = run_tool(

@@ -9,7 +9,7 @@
 // page of columns the columns between its columns, so the profile with the
 // larger share of blank positions runs across the lines (a tie, as on a
 // page of one line, reads across).  A row holding no more ink than a
-// hundredth of its length counts as blank, so light noise leaves the
+// twentieth of the mean row's counts as blank, so light noise leaves the
 // decision as it was.  The decision is the tool's image work;
 // no layout step reads the truth's direction record.
 //
@@ -86,9 +86,9 @@ struct blank_shares {
   int rows = 0, columns = 0;
 };
 
-// A row or column with at most one pixel of ink in this many is blank: a
-// speck of dust or noise does not make a line.
-constexpr int speck_share = 100;
+// A row or column with no more ink than this share of the mean of those
+// with ink is blank: specks of dust or noise do not make a line.
+constexpr int speck_twentieths = 1;
 
 blank_shares blank_profile(const bitmap &image) {
   std::vector<int> row_ink(static_cast<std::size_t>(image.height), 0);
@@ -102,9 +102,11 @@ blank_shares blank_profile(const bitmap &image) {
           ++column_ink[static_cast<std::size_t>(b * 8 + bit)];
         }
   }
-  // across: the length of a row (for the row profile) or of a column.
-  auto share = [](const std::vector<int> &ink, int across) {
-    const auto inked = [limit = across / speck_share](int n) { return n > limit; };
+  auto share = [](const std::vector<int> &ink) {
+    std::int64_t total = 0, with_ink = 0;
+    for (const int n : ink)
+      total += n, with_ink += n > 0;
+    const auto inked = [&](int n) { return n > 0 && n * 20 * with_ink > speck_twentieths * total; };
     const auto first = std::find_if(ink.begin(), ink.end(), inked);
     if (first == ink.end())
       return 0;
@@ -113,7 +115,7 @@ blank_shares blank_profile(const bitmap &image) {
     return static_cast<int>(std::count_if(first, last, [&](int n) { return !inked(n); }) *
                             thousand / span);
   };
-  return {share(row_ink, image.width), share(column_ink, image.height)};
+  return {share(row_ink), share(column_ink)};
 }
 
 } // namespace

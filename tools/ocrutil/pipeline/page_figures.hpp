@@ -101,6 +101,11 @@ struct page_figures {
   // over each (blanks aside) against its code.
   struct accuracy {
     int right = 0, total = 0;
+    // Characters of the truth read by more than one node, and read by
+    // none (no node lies over them more than over another), with the
+    // characters themselves in UTF-8 for the report.
+    int doubled = 0, lost = 0;
+    std::string doubled_chars, lost_chars;
   };
   bool scored = false; // a truth was given, so the two are measured
   accuracy before_filters, after_filters;

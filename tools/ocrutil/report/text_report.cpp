@@ -129,8 +129,11 @@ void accuracy(std::string &out, const page_figures &f, const page_figures::accur
     return;
   appendf(out,
           "character accuracy against the ground truth %s the result filters: %d of %d "
-          "(%.1f %%)\n",
+          "(%.1f %%)",
           when, a.right, a.total, a.total > 0 ? 100.0 * a.right / a.total : 0.0);
+  // The characters the layout read twice, or not at all, by name.
+  appendf(out, "; %d doubled%s%s, %d lost%s%s\n", a.doubled, a.doubled > 0 ? ": " : "",
+          a.doubled_chars.c_str(), a.lost, a.lost > 0 ? ": " : "", a.lost_chars.c_str());
 }
 
 void filters(std::string &out, const page_figures &f) {
