@@ -8,7 +8,8 @@
 #   make bench   build and run the benchmarks (build-bench/), then print
 #                their ratios to the limits; BENCH_ARGS goes to every
 #                program (e.g. --benchmark_repetitions=5)
-#   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
+#   make demo    render the four samples, read each with `ocrutil page` (build/demo/)
+#                and print the table of them
 #   make accuracy  `ocrutil page` against Tesseract alone on the corpus
 #                (build/accuracy/table.md and accuracy.png)
 #   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
@@ -122,18 +123,17 @@ check-fuzz:
 fuzz-bounded:
 	$(call fuzz_run,$(FUZZ_CHECK_SECONDS))
 
-# The README's first command: installs Leptonica, FreeType, a CJK font and
-# Tesseract (scripts/deps.sh demo), builds everything, renders the sample
-# page and runs `ocrutil page` on it; build/demo/ receives page.png and
-# report.txt, build/demo/tesseract/ the same from Tesseract's reading.
-# The sanitizer and valgrind legs leave Tesseract out (it is the tool's
-# only, and its own memory is not ours to check).
+# The README's first command: installs Leptonica, FreeType, HarfBuzz, the
+# CJK fonts and Tesseract with the four scripts' data (scripts/deps.sh
+# demo), builds everything, renders the four samples (build/samples/) and
+# reads each with `ocrutil page`, with the truth and with Tesseract, into
+# build/demo/<sample>/ (Tesseract's reading in its tesseract/), then prints
+# the table of them (build/demo/summary.txt).  The sanitizer and valgrind
+# legs leave Tesseract out (it is the tool's only, and its own memory is
+# not ours to check).
 demo: deps-demo
 	$(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build build -j $(JOBS) --target ocrutil_demo
-	@cat build/demo/report.txt
-	@if [ -f build/demo/tesseract/report.txt ]; then \
-	  echo; echo "==== read again by Tesseract (build/demo/tesseract/)"; cat build/demo/tesseract/report.txt; fi
 
 deps-demo:
 	@bash scripts/deps.sh demo

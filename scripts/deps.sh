@@ -32,7 +32,7 @@ tables=(opencc libopencc-data python3)
 fuzz=(clang libclang-rt-dev)
 demo=(libleptonica-dev libfreetype-dev libharfbuzz-dev libtesseract-dev tesseract-ocr
   tesseract-ocr-eng tesseract-ocr-chi-tra tesseract-ocr-chi-sim tesseract-ocr-jpn tesseract-ocr-kor
-  tesseract-ocr-chi-tra-vert tesseract-ocr-jpn-vert
+  tesseract-ocr-chi-tra-vert tesseract-ocr-chi-sim-vert tesseract-ocr-jpn-vert tesseract-ocr-kor-vert
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-ipafont fonts-nanum fonts-unfonts-core
   libxml2-dev nlohmann-json3-dev python3 python3-matplotlib python3-jsonschema wamerican
   python3-pil python3-numpy)

@@ -29,11 +29,7 @@ inline tool::page_figures run_page_life(
   if (truth)
     request.truth = tool::read_truth(*truth);
   tool::page_run run(library, std::move(request), clock);
-  run.open_recogniser = [&run, recogniser] {
-    tool::recogniser_options options;
-    options.truth = run.request.truth ? &*run.request.truth : nullptr;
-    return tool::make_recogniser(recogniser, options);
-  };
+  run.open_recogniser = [&run, recogniser] { return tool::open_named_recogniser(run, recogniser); };
   std::vector<tool::page_step> steps = tool::page_life();
   if (adjust)
     adjust(run, steps);

@@ -60,6 +60,68 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   EXPECT_EQ(f.release.nodes, f.taken.total());
 }
 
+// --direction vertical takes the page as columns whatever its image: the
+// sub-block and the lines run in 118, the blanks are measured down and the
+// merge reports attribute 5 = 2.
+TEST(ToolPage, TheDirectionGivenIsTaken) {
+  const tool::page_figures f = run_page_life(
+      small_page, small_truth, "truth", [](tool::page_run &run, std::vector<tool::page_step> &) {
+        run.request.direction = tool::direction_choice::vertical;
+      });
+  EXPECT_EQ(f.script.direction.asked, "vertical");
+  EXPECT_FALSE(f.script.direction.decided);
+  EXPECT_TRUE(f.script.direction.vertical);
+  EXPECT_TRUE(f.splits.rows);
+  EXPECT_TRUE(f.blanks.vertical);
+  EXPECT_EQ(f.merge.direction, 2);
+  EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
+  // Left to decide, the image's blank rows tell it is across.
+  const tool::page_figures a = run_page_life(small_page, small_truth);
+  EXPECT_EQ(a.script.direction.asked, "auto");
+  EXPECT_TRUE(a.script.direction.decided);
+  EXPECT_GT(a.script.direction.blank_rows, a.script.direction.blank_columns);
+  EXPECT_EQ(a.merge.direction, 1);
+}
+
+// A layout that takes the left and right parts of 範 (the seventh
+// character of the first line) for two characters and leaves 例, the last,
+// out: 範 doubled, 例 lost.
+tool::page_layout doubled_and_lost(const tool::bitmap &image,
+                                   const std::vector<tool::rect> &components) {
+  tool::page_layout layout = tool::segment_page(image, components);
+  tool::text_line &line = layout.lines.at(0);
+  line.chars.pop_back();
+  line.char_components.pop_back();
+  const tool::rect whole = line.chars.at(6);
+  const int middle = (whole.x0 + whole.x1) / 2;
+  std::vector<tool::rect> left, right;
+  for (const tool::rect &c : line.char_components.at(6))
+    ((c.x0 + c.x1) / 2 < middle ? left : right).push_back(c);
+  line.chars[6] = {whole.x0, whole.y0, middle, whole.y1};
+  line.char_components[6] = left;
+  line.chars.push_back({middle + 1, whole.y0, whole.x1, whole.y1});
+  line.char_components.push_back(right);
+  return layout;
+}
+
+TEST(ToolPage, TheScoreNamesWhatIsDoubledAndWhatIsLost) {
+  const tool::page_figures f = run_page_life(
+      small_page, small_truth, "truth", [](tool::page_run &run, std::vector<tool::page_step> &) {
+        run.images.segment = doubled_and_lost;
+      });
+  for (const tool::page_figures::accuracy &a : {f.before_filters, f.after_filters}) {
+    EXPECT_EQ(a.right, 13); // 例 has no node: the other 13 read right, 範 among them
+    EXPECT_EQ(a.doubled, 1);
+    EXPECT_EQ(a.doubled_chars, "\xE7\xAF\x84");
+    EXPECT_EQ(a.lost, 1);
+    EXPECT_EQ(a.lost_chars, "\xE4\xBE\x8B");
+  }
+  // The page as it is loses and doubles nothing.
+  const tool::page_figures plain = run_page_life(small_page, small_truth);
+  EXPECT_EQ(plain.after_filters.doubled, 0);
+  EXPECT_EQ(plain.after_filters.lost, 0);
+}
+
 TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
   scratch_dir dir("tool-page");
   const tool_result r = run_tool(
@@ -70,7 +132,12 @@ TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
 #else
   const std::string picture = "out/page.ppm";
 #endif
-  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + " and " + dir.prefix() + "out/report.txt\n");
+  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + ", " + dir.prefix() + "out/report.txt and " +
+                       dir.prefix() + "out/text.txt\n");
+  // text.txt is the text read back, UTF-8, a line of the page a line.
+  EXPECT_EQ(read_text(dir.file("out/text.txt")),
+            "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR\xE7\xAF\x84\xE4\xBE\x8B\n"
+            "\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C 123\n");
   EXPECT_TRUE(std::filesystem::exists(dir.file(picture)));
   const std::string report = read_text(dir.file("out/report.txt"));
   for (const char *heading : {"== set-up\n", "\n== release\n", "\n== time\n"})
@@ -100,11 +167,25 @@ TEST(ToolPage, Refusals) {
   const refusal cases[] = {
       {{"page", missing, "--truth", small_truth, "--out", out},
        "cannot read '" + missing + "': no such file"},
+      {{"page", small_page, "--truth", missing, "--out", out},
+       "cannot read the truth file '" + missing + "': no such file"},
       {{"page", small_page, "--out", out}, "--recognize truth needs --truth FILE"},
       {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
-       "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1"},
+       "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1: unknown record 'P1'"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
        "bad --recognize 'guess': truth or tesseract"},
+      {{"page", small_page, "--truth", small_truth, "--script", "kr", "--out", out},
+       "bad --script 'kr': expected one of tc, sc, ja, ko"},
+      {{"page", small_page, "--truth", small_truth, "--direction", "sideways", "--out", out},
+       "bad --direction 'sideways': expected one of auto, horizontal, vertical"},
+      {{"page", small_page, "--truth", small_truth, "--lang", "chi_tra+", "--out", out},
+       "bad --lang 'chi_tra+': expected Tesseract's language names joined by '+', e.g. "
+       "chi_tra+eng"},
+      {{"page", small_page, "--truth", small_truth, "--lang", "../x", "--out", out},
+       "bad --lang '../x': expected Tesseract's language names joined by '+', e.g. chi_tra+eng"},
+      // The truth's codes are BIG5: they cannot be read as GB.
+      {{"page", small_page, "--truth", small_truth, "--script", "sc", "--out", out},
+       "--script sc reads GB, but the truth's codes are BIG5 (script tc)"},
 #ifndef OCRUTIL_TOOL_TESSERACT
       {{"page", small_page, "--recognize", "tesseract", "--out", out},
        "--recognize tesseract: this build has no Tesseract (configure with libtesseract-dev "

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ocrutil/codes.h"
 #include "in_process_page.hpp"
+#include "ocrutil/codes.h"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {
@@ -128,26 +128,38 @@ void note_setting(tool::page_run &) {
 
 TEST(ToolPipeline, EachStepRunsUnderTheSettingItAskedFor) {
   SetCodeParameter(1, 0); // the caller's setting
-  settings_seen.clear();
-  {
-    tool::library_state library;
-    tool::page_run run(library, tool::page_request{});
-    const std::vector<tool::page_step> steps = {
-        // A step that leaves Shift-JIS behind harms none after it.
-        {"careless", [](tool::page_run &) { SetCodeParameter(2, 0); }},
-        {"big5", note_setting, tool::code_settings::big5},
-        {"unicode", note_setting, tool::code_settings::unicode},
-        {"gb", note_setting, tool::code_settings::gb},
-    };
-    tool::run_steps(run, steps);
-    EXPECT_EQ(run.step_code_result, 1);
-    unsigned char text_code = 9, code_type = 9;
-    GetCodeParameter(&text_code, &code_type);
-    EXPECT_EQ(text_code, 1);
-    EXPECT_EQ(code_type, 0);
+  // A step names its setting, or runs under the page's own: its encoding's
+  // number as text code and code type.
+  const std::pair<tool::page_script, std::pair<int, int>> scripts[] = {
+      {tool::page_script::tc, {0, 0}},
+      {tool::page_script::sc, {1, 1}},
+      {tool::page_script::ja, {2, 2}},
+      {tool::page_script::ko, {3, 3}},
+  };
+  for (const auto &[script, own] : scripts) {
+    settings_seen.clear();
+    {
+      tool::library_state library;
+      tool::page_request request;
+      request.script = script;
+      tool::page_run run(library, request);
+      const std::vector<tool::page_step> steps = {
+          // A step that leaves Shift-JIS behind harms none after it.
+          {"careless", [](tool::page_run &) { SetCodeParameter(2, 0); }},
+          {"page", note_setting},
+          {"unicode", note_setting, tool::code_settings::unicode},
+          {"gb", note_setting, tool::code_settings::gb},
+      };
+      tool::run_steps(run, steps);
+      EXPECT_EQ(run.step_code_result, 1);
+      unsigned char text_code = 9, code_type = 9;
+      GetCodeParameter(&text_code, &code_type);
+      EXPECT_EQ(text_code, 1);
+      EXPECT_EQ(code_type, 0);
+    }
+    const std::vector<std::pair<int, int>> expected = {own, {4, 0}, {1, 0}};
+    EXPECT_EQ(settings_seen, expected);
   }
-  const std::vector<std::pair<int, int>> expected = {{0, 0}, {4, 0}, {1, 0}};
-  EXPECT_EQ(settings_seen, expected);
   SetCodeParameter(0, 0);
 }
 

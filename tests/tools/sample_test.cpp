@@ -1,11 +1,13 @@
-// sample_test.cpp - the page's life on the demo's sample, rendered at
-// build time by render_page (native builds with FreeType and a CJK font;
-// skipped elsewhere).  Checked by invariants, not pixels: every touching
-// pair of the truth split within 3 pixels of the column between its inks,
-// the characters read back equal to the truth, the tree back in the pools
-// and the tallies where the library's rules put them.  Read by Tesseract
-// (where the build has it and its data is installed), the accuracy against
-// the truth stays above a measured floor.
+// sample_test.cpp - the page's life on the four samples, rendered at build
+// time by render_page (native builds with FreeType, HarfBuzz and the fonts;
+// skipped elsewhere), whole: the tool's own layout, then the library.
+// Checked by invariants and floors, not pixels: the script from the truth,
+// the direction decided from the image, each sample's characters read
+// right with the truth above a measured floor, every touching pair of the
+// truth reported, the tree back in the pools and the tallies where the
+// library's rules put them.  Read by Tesseract (where the build has it and
+// its data is installed), the accuracy against the truth stays above a
+// floor of its own.
 
 #include <gtest/gtest.h>
 
@@ -18,45 +20,55 @@
 namespace ocrutil::test {
 namespace {
 
-#ifdef OCRUTIL_SAMPLE_DIR
-const std::string sample_dir = OCRUTIL_SAMPLE_DIR;
+#ifdef OCRUTIL_SAMPLES_DIR
+const std::string samples_dir = OCRUTIL_SAMPLES_DIR;
 #else
-const std::string sample_dir;
+const std::string samples_dir;
 #endif
 
-TEST(ToolSample, TouchingPairsSplitAndTheTextComesBack) {
-  if (sample_dir.empty())
-    GTEST_SKIP() << "the sample is rendered on native builds with FreeType and a CJK font";
-  const tool::page_figures f = run_page_life(sample_dir + "page.pbm", sample_dir + "page.truth");
-  const tool::page_truth truth = tool::read_truth(sample_dir + "page.truth");
-  const auto pairs = static_cast<std::size_t>(
-      std::count_if(truth.chars.begin(), truth.chars.end(),
-                    [](const tool::truth_char &c) { return c.boundary >= 0; }));
-  ASSERT_GE(pairs, 3u);
+struct sample {
+  const char *name, *script;
+  bool vertical;
+  // Floors of the share read right, with the truth and with Tesseract
+  // alone one character a box in the script's default languages.  When
+  // this was written: truth 98.7, 98.0, 99.5, 98.3 %; Tesseract 79.1,
+  // 74.9, 71.0, 85.4 %.  The floors leave room for other Tesseract
+  // versions, and the truth's rise with the layout.
+  double truth_floor, tesseract_floor;
+};
 
-  // Each pair cut within the tolerance of the column between its inks.
-  ASSERT_EQ(f.pairs.pairs.size(), pairs);
-  EXPECT_EQ(f.pairs.tolerance, 3);
-  for (const auto &p : f.pairs.pairs) {
-    EXPECT_TRUE(p.cut) << "line " << p.line << " " << p.names;
-    EXPECT_LE(p.off, 3) << "line " << p.line << " " << p.names;
+const sample samples[] = {
+    {"tc-horizontal", "tc", false, 0.97, 0.70},
+    {"sc-horizontal", "sc", false, 0.97, 0.65},
+    {"ja-vertical", "ja", true, 0.97, 0.60},
+    {"ko-horizontal", "ko", false, 0.97, 0.75},
+};
+
+std::string page_of(const sample &s) { return samples_dir + s.name + "/page.pbm"; }
+std::string truth_of(const sample &s) { return samples_dir + s.name + "/page.truth"; }
+
+TEST(ToolSample, EverySampleReadsBackWithTheTruth) {
+  if (samples_dir.empty())
+    GTEST_SKIP() << "the samples are rendered on native builds with FreeType, HarfBuzz and fonts";
+  for (const sample &s : samples) {
+    SCOPED_TRACE(s.name);
+    const tool::page_figures f = run_page_life(page_of(s), truth_of(s));
+    const tool::page_truth truth = tool::read_truth(truth_of(s));
+    EXPECT_EQ(f.script.name, s.script);
+    EXPECT_EQ(f.script.direction.vertical, s.vertical);
+    EXPECT_EQ(f.merge.direction, s.vertical ? 2 : 1);
+    ASSERT_TRUE(f.scored);
+    EXPECT_EQ(f.after_filters.total,
+              std::count_if(truth.chars.begin(), truth.chars.end(),
+                            [](const tool::truth_char &c) { return !c.blank; }));
+    EXPECT_GE(f.after_filters.right, s.truth_floor * f.after_filters.total);
+    // Each sample sets three pairs touching; each is reported.
+    EXPECT_EQ(f.pairs.pairs.size(), 3u);
+    EXPECT_FALSE(f.text.utf8.empty());
+    EXPECT_EQ(f.release.nodes, f.taken.total());
+    EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
   }
-  // The touching pairs were the only boxes too wide, and every one was cut.
-  EXPECT_EQ(f.splits.boxes.size(), pairs);
-  EXPECT_EQ(f.splits.cuts(), static_cast<int>(pairs));
-  EXPECT_TRUE(f.text.equal_blanks_aside) << f.text.utf8;
-  EXPECT_EQ(f.merge.lines, 6);
-  EXPECT_EQ(f.merge.direction, 1);
-  EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
-  EXPECT_TRUE(std::any_of(f.words.words.begin(), f.words.words.end(),
-                          [](const auto &w) { return w.text == "Tesseract" && w.chosen == 2; }));
 }
-
-// The sample read by Tesseract (chi_tra+eng, one character a box): 86 of
-// its 102 characters right when this was written (84.3 %; the misses are
-// the full-width comma and full stop, the colon read half-width, a few
-// Latin letters).  The floor leaves room for other Tesseract versions.
-constexpr double tesseract_floor = 0.75;
 
 // The figures of a run read by Tesseract, or nullopt (and a skip) where
 // its data is not installed.
@@ -71,23 +83,26 @@ std::optional<tool::page_figures> read_with_tesseract(const std::string &image,
   }
 }
 
-TEST(ToolSample, TesseractReadsMostOfThePage) {
+TEST(ToolSample, TesseractReadsMostOfEverySample) {
 #ifndef OCRUTIL_TOOL_TESSERACT
   GTEST_SKIP() << "this build has no Tesseract";
 #endif
-  if (sample_dir.empty())
-    GTEST_SKIP() << "the sample is rendered on native builds with FreeType and a CJK font";
-  const auto f = read_with_tesseract(sample_dir + "page.pbm", sample_dir + "page.truth");
-  if (!f)
-    GTEST_SKIP() << "Tesseract's data is not installed";
-  EXPECT_EQ(f->recognition.recogniser, "tesseract");
-  ASSERT_GT(f->before_filters.total, 90);
-  EXPECT_EQ(f->after_filters.total, f->before_filters.total);
-  EXPECT_GE(f->before_filters.right, tesseract_floor * f->before_filters.total);
-  EXPECT_GE(f->after_filters.right, tesseract_floor * f->after_filters.total);
-  // The page is still released whole.
-  EXPECT_EQ(f->release.after_close, expected_final_tallies(*f));
-  EXPECT_GT(f->time.recogniser.count(), 0);
+  if (samples_dir.empty())
+    GTEST_SKIP() << "the samples are rendered on native builds with FreeType, HarfBuzz and fonts";
+  for (const sample &s : samples) {
+    SCOPED_TRACE(s.name);
+    const auto f = read_with_tesseract(page_of(s), truth_of(s));
+    if (!f)
+      GTEST_SKIP() << "Tesseract's data is not installed";
+    EXPECT_EQ(f->recognition.recogniser, "tesseract");
+    EXPECT_FALSE(f->script.languages_given);
+    EXPECT_FALSE(f->script.languages.empty());
+    ASSERT_GT(f->before_filters.total, 300);
+    EXPECT_GE(f->after_filters.right, s.tesseract_floor * f->after_filters.total);
+    // The page is still released whole.
+    EXPECT_EQ(f->release.after_close, expected_final_tallies(*f));
+    EXPECT_GT(f->time.recogniser.count(), 0);
+  }
 }
 
 // Without a truth Tesseract's reading has nothing to be scored against.

@@ -14,7 +14,6 @@ const char usage[] =
     "usage: render_page --in TEXT --image PAGE.pbm --truth PAGE.truth --font FILE[:FACE]\n"
     "                   [--encoding utf8|big5] [--script tc|sc|ja|ko] [--size PT] [--dpi N]\n"
     "                   [--vertical] [--skew DEG] [--noise P [--seed N]] [--scan SEED]\n"
-    "       render_page --classic --font FILE --in TEXT.big5 --image PAGE.pbm --truth FILE\n"
     "\n"
     "Sets a text as a printed page: a one-bit PBM image and its truth file.\n"
     "  --in TEXT          the text, one page line a line; {XY} sets X and Y touching\n"
@@ -27,8 +26,7 @@ const char usage[] =
     "  --vertical         columns top to bottom, right to left\n"
     "  --skew DEG         the page turned, -5 to 5 degrees, positive counter-clockwise\n"
     "  --noise P          a fraction P (0 to 0.5) of the pixels flipped, drawn from --seed N\n"
-    "  --scan SEED        a scanner's marks: grey, blurred, uneven paper, thresholded again\n"
-    "  --classic          the demo's first sample as it has always been set (BIG5 text)\n";
+    "  --scan SEED        a scanner's marks: grey, blurred, uneven paper, thresholded again\n";
 
 namespace {
 
@@ -67,8 +65,8 @@ page_options parse_options(const std::vector<std::string> &args) {
       o.help = true;
       return o;
     }
-    if (option == "--vertical" || option == "--classic") {
-      (option == "--vertical" ? o.vertical : o.classic) = true;
+    if (option == "--vertical") {
+      o.vertical = true;
       given.insert(option);
       continue;
     }
@@ -119,16 +117,6 @@ page_options parse_options(const std::vector<std::string> &args) {
       throw failure(std::string("missing ") + required + " (see render_page --help)");
   if (o.image == o.truth)
     throw failure("--image and --truth name the same file");
-  if (o.classic) {
-    for (const char *other :
-         {"--script", "--size", "--dpi", "--vertical", "--skew", "--noise", "--seed", "--scan"})
-      if (given.count(other))
-        throw failure(std::string("--classic sets the first sample as it always was: no ") + other);
-    if (o.face != 0)
-      throw failure("--classic takes the font's first face");
-    if (given.count("--encoding") && o.encoding != text_encoding::big5)
-      throw failure("--classic reads BIG5 text");
-  }
   if (given.count("--seed") && o.noise == 0)
     throw failure("--seed draws the --noise, and there is none");
   return o;

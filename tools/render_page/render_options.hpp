@@ -37,7 +37,6 @@ struct page_options {
   double noise = 0;
   std::uint64_t seed = 1;
   std::optional<std::uint64_t> scan_seed;
-  bool classic = false;
 };
 
 // Throws failure with the one-line message for anything wrong.

@@ -5,7 +5,6 @@
 //               [--encoding utf8|big5] [--script tc|sc|ja|ko] [--size PT]
 //               [--dpi N] [--vertical] [--skew DEG] [--noise P [--seed N]]
 //               [--scan SEED]
-//   render_page --classic --font FILE --in TEXT.big5 --image PAGE.pbm --truth FILE
 //
 // The text (UTF-8, or BIG5 with --encoding big5) is one page line a line
 // ({XY} sets X and Y touching; typesetting.hpp tells how lines, columns, Latin
@@ -41,8 +40,7 @@
 //   blank N CODE X0 Y0 X1 Y1               a space (20) or an ideographic
 //                                          space, in reading order among the
 //                                          chars, with its cell after skew
-// Boxes are inclusive pixels of the image.  --classic writes only the
-// page, line and char records of the demo's first sample (classic.hpp).
+// Boxes are inclusive pixels of the image.
 
 #include <cstdio>
 #include <filesystem>
@@ -52,7 +50,6 @@
 #include <system_error>
 #include <vector>
 
-#include "classic.hpp"
 #include "failure.hpp"
 #include "font.hpp"
 #include "raster.hpp"
@@ -123,11 +120,6 @@ void check_characters(page_text &text, const script_info &script, const page_fon
 }
 
 void run(const page_options &o) {
-  if (o.classic) {
-    const classic_page page = render_classic(o.font_file, read_all(o.in));
-    write_both(o.image, page.pbm, o.truth, page.truth);
-    return;
-  }
   page_text text = read_text(read_all(o.in), o.encoding);
   const page_font font(o.font_file, o.face, o.points, o.dpi);
   check_characters(text, *o.script, font, o.font_file);

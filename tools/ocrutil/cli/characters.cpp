@@ -4,6 +4,7 @@
 //   decode_double_byte, decode_utf8, put_code, put_utf8, utf8_to_big5,
 //   big5_to_utf8
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,29 +26,51 @@ std::string hex_byte(unsigned char b) {
   return s;
 }
 
+// Which bytes of an encoding stand alone, lead a pair or trail one.
+struct byte_rules {
+  const char *name;
+  bool (*single)(unsigned char); // a character of one byte (ASCII first)
+  bool (*lead)(unsigned char);
+  bool (*trail)(unsigned char);
+};
+
+bool ascii(unsigned char b) { return b < 0x80; }
+bool ascii_or_katakana(unsigned char b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+bool lead_81_fe(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool big5_trail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE); }
 bool gb_trail(unsigned char t) { return t >= 0x40 && t <= 0xFE && t != 0x7F; }
+bool sjis_trail(unsigned char t) { return t >= 0x40 && t <= 0xFC && t != 0x7F; }
+bool ksc_trail(unsigned char t) { return t >= 0x41 && t <= 0xFE; }
 
-std::vector<character> decode_pairs(const std::string &text, const char *name,
-                                    bool (*trail_ok)(unsigned char)) {
+constexpr byte_rules rules[] = {
+    {"BIG5", ascii, lead_81_fe, big5_trail},
+    {"GB", ascii, lead_81_fe, gb_trail},
+    {"Shift-JIS", ascii_or_katakana, sjis_lead, sjis_trail},
+    {"KSC", ascii, lead_81_fe, ksc_trail},
+};
+static_assert(std::size(rules) == 4, "a rule a double_byte encoding, in its order");
+
+std::vector<character> decode_pairs(const std::string &text, const byte_rules &r) {
+  const std::string name = r.name;
   std::vector<character> out;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
+    if (r.single(lead)) {
       out.push_back({lead, i + 1});
       ++i;
       continue;
     }
-    if (lead == 0x80 || lead == 0xFF)
-      throw tool_error(std::string("bad ") + name + " byte " + hex_byte(lead) + " at byte " +
+    if (!r.lead(lead))
+      throw tool_error("bad " + name + " byte " + hex_byte(lead) + " at byte " +
                        std::to_string(i + 1));
     if (i + 1 >= text.size())
-      throw tool_error(std::string("truncated ") + name + " character at byte " +
-                       std::to_string(i + 1) + ": the input ends after its lead byte");
+      throw tool_error("truncated " + name + " character at byte " + std::to_string(i + 1) +
+                       ": the input ends after its lead byte");
     const auto trail = static_cast<unsigned char>(text[i + 1]);
-    if (!trail_ok(trail))
-      throw tool_error(std::string("bad ") + name + " character " + hex_byte(lead) + " " +
-                       hex_byte(trail) + " at byte " + std::to_string(i + 1));
+    if (!r.trail(trail))
+      throw tool_error("bad " + name + " character " + hex_byte(lead) + " " + hex_byte(trail) +
+                       " at byte " + std::to_string(i + 1));
     out.push_back({static_cast<std::uint32_t>(lead << 8 | trail), i + 1});
     i += 2;
   }
@@ -57,8 +80,7 @@ std::vector<character> decode_pairs(const std::string &text, const char *name,
 } // namespace
 
 std::vector<character> decode_double_byte(const std::string &text, double_byte which) {
-  return which == double_byte::big5 ? decode_pairs(text, "BIG5", big5_trail)
-                                    : decode_pairs(text, "GB", gb_trail);
+  return decode_pairs(text, rules[static_cast<std::size_t>(which)]);
 }
 
 std::vector<character> decode_utf8(const std::string &text) {

@@ -1,9 +1,9 @@
-// characters.hpp - characters of BIG5, GB and UTF-8 text, and UTF-8 to and from
-// BIG5 through the library.
+// characters.hpp - characters of BIG5, GB, Shift-JIS, KSC and UTF-8 text, and
+// UTF-8 to and from BIG5 through the library.
 //
 //   character            one character of a text: its value and position
 //   decode_utf8          UTF-8 cut into characters (refused beyond U+FFFF)
-//   decode_double_byte   BIG5 or GB cut into characters
+//   decode_double_byte   BIG5, GB, Shift-JIS or KSC cut into characters
 //   put_code, put_utf8   a code or a UTF-16 unit written out
 //   utf8_to_big5         a whole text through Code_to_index and
 //   big5_to_utf8         IndexToCode / CodeToIndex and Index_to_code under
@@ -24,7 +24,7 @@ struct character {
   std::size_t byte;    // where it starts, counted from 1
 };
 
-enum class double_byte { big5, gb };
+enum class double_byte { big5, gb, sjis, ksc };
 
 std::vector<character> decode_utf8(const std::string &text);
 std::vector<character> decode_double_byte(const std::string &text, double_byte which);

@@ -66,7 +66,7 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
   std::optional<std::vector<BANK_INFO>> banks_at_end;
   {
     library_state library;
-    tool_io scratch{std::string(), std::string(), io.read_stdin};
+    tool_io scratch{std::string(), std::string(), io.read_stdin, io.on_page};
     session s{*cmd.syntax, args, scratch, library, std::nullopt};
     try {
       cmd.run(s);

@@ -21,11 +21,16 @@
 
 namespace ocrutil::tool {
 
+struct page_figures;
+
 struct tool_io {
   std::string out; // standard output
   std::string err; // standard error
   // Standard input, read whole when a subcommand asks for it.
   std::function<std::string()> read_stdin;
+  // Handed the figures of each page `page` went through and wrote, for a
+  // program that runs the tool in its own process (the demo's table).
+  std::function<void(const page_figures &)> on_page;
 };
 
 inline constexpr int exit_success = 0;

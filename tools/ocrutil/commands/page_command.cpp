@@ -1,13 +1,17 @@
 // page_command.cpp - `ocrutil page`: the whole life of one page through the
-// library, with page.png (or .ppm) and report.txt in the output folder.
+// library, with page.png (or .ppm), report.txt and text.txt in the output
+// folder.
 //
 //   page_command   the subcommand
 //
 // The command checks its options, reads the truth, runs the page's life
 // (pipeline/page_life.cpp) and writes what report/ renders of its figures:
 // the picture first, whose drawing is the tool's image work too, then the
-// report, which gives the time sums.  The output folder is made only once
-// the page went through, so a refused run leaves nothing behind.
+// report, which gives the time sums, and the text read back.  The output
+// folder is made only once the page went through, so a refused run leaves
+// nothing behind.  The page's script comes from --script, else from the
+// truth's script record, else it is Traditional Chinese; Tesseract's
+// languages from --lang, else from the script and the direction found.
 
 #include <algorithm>
 #include <filesystem>
@@ -19,12 +23,31 @@
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
+#include "pipeline/page_scripts.hpp"
 #include "pipeline/page_steps.hpp"
 #include "report/page_picture.hpp"
 #include "report/text_report.hpp"
 
 namespace ocrutil::tool {
 namespace {
+
+constexpr std::string_view direction_names[] = {"auto", "horizontal", "vertical"};
+static_assert(std::size(direction_names) == 3 && static_cast<int>(direction_choice::vertical) == 2,
+              "the names in the order of direction_choice");
+
+// Tesseract's languages: letters, digits and underscores, joined by '+'
+// ("chi_tra+eng"), as its data files are named.
+std::string checked_languages(const std::string &text) {
+  bool fine = !text.empty() && text.front() != '+' && text.back() != '+' &&
+              text.find("++") == std::string::npos;
+  for (const char c : text)
+    fine = fine && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '+');
+  if (!fine)
+    throw tool_error("bad --lang " + in_quotes(text) +
+                     ": expected Tesseract's language names joined by '+', e.g. chi_tra+eng");
+  return text;
+}
 
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
@@ -41,14 +64,18 @@ void run_page(session &s) {
   page_request request;
   request.image_path = s.args.positionals()[0];
   request.tables = s.args.value_or("tables", default_table_dir());
+  if (const auto name = s.args.value("script"))
+    request.script = script_named(*name, "--script").id;
+  if (const auto d = s.args.value("direction"))
+    request.direction = static_cast<direction_choice>(
+        parse_choice(*d, "--direction", {std::begin(direction_names), std::end(direction_names)}));
+  if (const auto languages = s.args.value("lang"))
+    request.languages = checked_languages(*languages);
   if (truth_path)
     request.truth = read_truth(*truth_path);
   page_run run(s.library, std::move(request));
-  run.open_recogniser = [&run, method] {
-    recogniser_options options;
-    options.truth = run.request.truth ? &*run.request.truth : nullptr;
-    return make_recogniser(method, options);
-  };
+  run.open_recogniser = [&run, method] { return open_named_recogniser(run, method); };
+
   run_steps(run, page_life());
   if (s.args.stats)
     s.banks_at_end = run.figures.release.banks;
@@ -63,7 +90,11 @@ void run_page(session &s) {
   const std::string picture = dir + "/page." + picture_extension();
   run.image_work([&] { write_picture(picture, run.image, page_annotations(run.figures)); });
   write_file(dir + "/report.txt", text_report(run.figures));
-  appendf(s.io.out, "wrote %s and %s/report.txt\n", picture.c_str(), dir.c_str());
+  write_file(dir + "/text.txt", run.figures.text.utf8);
+  appendf(s.io.out, "wrote %s, %s/report.txt and %s/text.txt\n", picture.c_str(), dir.c_str(),
+          dir.c_str());
+  if (s.io.on_page)
+    s.io.on_page(run.figures);
 }
 
 const command_syntax page_syntax{
@@ -72,17 +103,27 @@ const command_syntax page_syntax{
     1,
     1,
     "the whole life of one page through the library, with a picture and a report",
-    "Reads a one-bit (or binarised) page, lays it over a special bank, builds the\n"
-    "page tree from its components, measures and corrects the skew, fills the\n"
-    "candidate lists from the recogniser, runs the result filters, reads the text\n"
-    "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
-    "Writes page.png (page.ppm without Leptonica) and report.txt into --out.",
+    "Reads a one-bit (or binarised) page, lays it over a special bank, finds its\n"
+    "direction, builds the page tree from its components, measures and corrects\n"
+    "the skew, fills the candidate lists from the recogniser, runs the result\n"
+    "filters, reads the text back in the page's encoding, in the other Chinese\n"
+    "encoding (tc, sc) and in UTF-8, releases everything and checks the tallies.\n"
+    "Writes page.png (page.ppm without Leptonica), report.txt and text.txt (the\n"
+    "text read back in UTF-8, a line of the page a line) into --out.\n"
+    "\n"
+    "Scripts: tc Traditional Chinese (BIG5), sc Simplified Chinese (GB), ja\n"
+    "Japanese (Shift-JIS), ko Korean (KSC); the page is worked in its own\n"
+    "encoding.  Tesseract's languages by default: chi_tra, chi_sim, jpn, kor.",
     {
         {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
         {"truth", "FILE",
          "the ground truth: each character's code and box (needed by truth; with tesseract "
          "the report gives the accuracy against it)"},
-        {"out", "DIR", "the folder for page.png and report.txt (default: .)"},
+        {"script", "S", "tc, sc, ja or ko (default: the truth's script record, else tc)"},
+        {"direction", "D",
+         "auto (the default: from the image's row and column profiles), horizontal or vertical"},
+        {"lang", "LANGS", "Tesseract's languages, e.g. chi_tra+eng (default: by script, above)"},
+        {"out", "DIR", "the folder for page.png, report.txt and text.txt (default: .)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
     }};
 

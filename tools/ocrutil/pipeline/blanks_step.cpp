@@ -2,6 +2,13 @@
 // every line (find_max_tabline_space_num), each given the space's
 // candidate list (OCR_RecordSpaceInformation).
 //
+// Across, the size is the measured character width and a line's
+// indentation counts from the leftmost line's start; down, the size is the
+// measured height, the columns are measured vertically and a column's
+// indentation counts from the topmost column's top.  Korean spaces need
+// nothing of the step: under the KSC code type the library learns their
+// width from the gaps of the lines.
+//
 //   blanks_step
 
 #include <algorithm>
@@ -21,11 +28,15 @@ constexpr int blank_type = 9;
 void blanks_step(page_run &run) {
   page_figures::blank_figures &f = run.figures.blanks;
   const SUBBLOCK_PARAMETER &p = run.figures.statistics;
-  f.size = p.char_width > 0 ? p.char_width : run.block->subblock_list->char_size;
+  const bool down = run.vertical;
+  const int measured = down ? p.char_height : p.char_width;
+  f.size = measured > 0 ? measured : run.block->subblock_list->char_size;
+  f.vertical = down;
   f.origin = 32767;
-  for_each_line(run.block, [&](const LINE_NODE *l) { f.origin = std::min(f.origin, l->x0); });
+  for_each_line(run.block,
+                [&](const LINE_NODE *l) { f.origin = std::min(f.origin, down ? l->y0 : l->x0); });
   for_each_line(run.block, [&](LINE_NODE *l) {
-    run.library_call([&] { find_max_tabline_space_num(l, f.size, 0, f.origin); });
+    run.library_call([&] { find_max_tabline_space_num(l, f.size, down ? 1 : 0, f.origin); });
     for (CHAR_NODE *c = l->char_list; c != nullptr; c = c->next)
       if (c->char_type == blank_type) {
         run.library_call([&] { OCR_RecordSpaceInformation(c); });

@@ -1,7 +1,10 @@
 // build_tree_step.cpp - the page tree from the tool's layout: one block,
 // one sub-block, a line node for each text line with its characters and
 // their components, and one word a line holding copies of those
-// components (a node is on one list only).
+// components (a node is on one list only).  Across, the sub-block and its
+// lines run in direction 104 and a line's length is its width; down, they
+// run in direction 118, a line is a column (its y0 where it starts) and
+// its length is its height.
 //
 //   build_tree_step
 
@@ -15,7 +18,7 @@
 namespace ocrutil::tool {
 namespace {
 
-constexpr int horizontal = 104;
+constexpr int horizontal = 104, vertical = 118;
 
 BOX box_of(const rect &r) { return BOX{r.x0, r.y0, r.x1, r.y1}; }
 
@@ -41,15 +44,16 @@ void build_tree_step(page_run &run) {
   SUBBLOCK_NODE *sub = checked_node(run.library_call([] { return subblock_alloc(); }), "sub-block");
   ++taken.subblocks;
   run.block->subblock_list = sub;
-  sub->direction = horizontal;
+  const int direction = run.vertical ? vertical : horizontal;
+  sub->direction = direction;
   LINE_NODE **line_tail = &sub->line_list;
   WORD_NODE **word_tail = &sub->word_list;
   for (const text_line &l : run.layout.lines) {
     LINE_NODE *line = checked_node(run.library_call([] { return line_alloc(); }), "line");
     ++taken.lines;
-    line->x0 = l.box.x0, line->y0 = l.box.y0, line->direction = horizontal;
+    line->x0 = l.box.x0, line->y0 = l.box.y0, line->direction = direction;
     line->char_size = l.height;
-    line->length = l.box.x1 - l.box.x0 + 1;
+    line->length = run.vertical ? l.box.y1 - l.box.y0 + 1 : l.box.x1 - l.box.x0 + 1;
     *line_tail = line;
     line_tail = &line->next;
     WORD_NODE *word = checked_node(run.library_call([] { return word_alloc(); }), "word");
@@ -78,7 +82,7 @@ void build_tree_step(page_run &run) {
       char_tail = &ch->next;
     }
   }
-  // The sub-block's character size: the median line height.
+  // The sub-block's character size: the median line height (a column's width).
   std::vector<int> heights;
   for (const text_line &l : run.layout.lines)
     heights.push_back(l.height);

@@ -6,11 +6,11 @@
 // Each symbol goes to the character node it overlaps most (on a tie the
 // smaller node, so that a box reader's symbol lands on the very box it
 // read; then the earlier).  A node takes the alternatives of the symbol
-// that overlaps it most, best first: each becomes a class index through
-// Code_to_index, the code of the page's encoding under that encoding, UTF-8
-// text (one character of the Basic Multilingual Plane) under text code 4,
-// and its score is the confidence turned round, in hundredths (a smaller
-// score is better).  A reading is skipped when its text is not one such
+// that overlaps it most, best first: each becomes a class index of the
+// page's script (pipeline/script_codes.hpp: a code of the page's encoding
+// under the page's setting, UTF-8 text of one character through the
+// script's conversion), and its score is the confidence turned round, in
+// hundredths (a smaller score is better).  A reading is skipped when its text is not one such
 // character, when the code page has no class for it, when it repeats a
 // class the list holds, or when the list is full; so is every further
 // symbol on a node.
@@ -19,35 +19,18 @@
 #include <cmath>
 #include <optional>
 
-#include "cli/characters.hpp"
-#include "cli/tool_error.hpp"
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
+#include "pipeline/script_codes.hpp"
 #include "pipeline/tree_walk.hpp"
 
 namespace ocrutil::tool {
 namespace {
 
-// What Code_to_index gives a character the code page lacks: the class of
-// its default character, '?' (single-byte classes are minus the byte).
-constexpr int no_class = -'?';
-
-// The one UTF-16 unit a reading stands for, or 0 when it holds no
-// character, more than one, or one outside the BMP.
-std::uint32_t single_unit(const std::string &utf8) {
-  try {
-    const std::vector<character> chars = decode_utf8(utf8);
-    return chars.size() == 1 ? chars[0].value : 0;
-  } catch (const tool_error &) {
-    return 0;
-  }
-}
-
 struct reading {
-  std::uint32_t value = 0; // the code or the unit; 0 for none
-  bool coded = false;      // a code of the page's encoding
-  int index = 0;           // Code_to_index
-  float confidence = 0;
+  const alternative *given = nullptr;
+  int index = 0;     // the class, 0 for none
+  bool wide = false; // a double-byte character
 };
 
 } // namespace
@@ -83,29 +66,20 @@ void map_symbols_step(page_run &run) {
     best_overlap[*on] = most;
   }
 
-  // The class of every reading: codes under the page's encoding, text
-  // under Unicode, each phase under its own setting.
+  // The class of every reading in the page's script.
+  const page_encoding e = run.script.encoding;
   std::vector<std::vector<reading>> readings(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i)
     if (best[i] != nullptr)
       for (const alternative &a : best[i]->alternatives) {
         reading r;
-        r.coded = a.code != 0;
-        r.value = r.coded ? a.code : single_unit(a.text);
-        r.confidence = a.confidence;
+        r.given = &a;
+        r.index = run.library_call(
+            [&] { return a.code != 0 ? class_of_code(a.code, e) : class_of_utf8(a.text, e); });
+        // A class of the double-byte layout: single-byte classes are negative.
+        r.wide = r.index > 0;
         readings[i].push_back(r);
       }
-  auto classify = [&](bool coded) {
-    for (auto &list : readings)
-      for (reading &r : list)
-        if (r.coded == coded && r.value != 0)
-          r.index = run.library_call([&] { return Code_to_index(static_cast<int>(r.value)); });
-  };
-  {
-    const code_phase page_codes(run, code_settings::big5);
-    classify(true);
-  }
-  classify(false);
 
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     CHAR_NODE *ch = nodes[i];
@@ -115,17 +89,16 @@ void map_symbols_step(page_run &run) {
     }
     int count = 0;
     for (const reading &r : readings[i]) {
-      if (r.value == 0 || (!r.coded && r.index == no_class && r.value != '?') ||
-          count == OCR_MAX_CANDIDATES ||
+      if (r.index == 0 || count == OCR_MAX_CANDIDATES ||
           std::find(ch->cand_code, ch->cand_code + count, r.index) != ch->cand_code + count) {
         ++f.skipped;
         continue;
       }
       ch->cand_code[count] = r.index;
-      ch->cand_score[count] = static_cast<std::int32_t>(
-          std::lround((100.0 - std::clamp(static_cast<double>(r.confidence), 0.0, 100.0)) * 100));
+      ch->cand_score[count] = static_cast<std::int32_t>(std::lround(
+          (100.0 - std::clamp(static_cast<double>(r.given->confidence), 0.0, 100.0)) * 100));
       if (count == 0)
-        ch->char_type = r.value >= (r.coded ? 0x100u : 0x80u) ? 1 : -1;
+        ch->char_type = r.wide ? 1 : -1;
       ++count;
     }
     ch->cand_count = static_cast<std::int16_t>(count);

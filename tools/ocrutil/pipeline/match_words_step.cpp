@@ -29,7 +29,7 @@ void match_words_step(page_run &run) {
     f.list.emplace_back(w);
   }
   constexpr auto count = static_cast<std::int16_t>(std::size(word_list));
-  const std::string &text = run.figures.text.big5;
+  const std::string &text = run.figures.text.in(run.script.encoding);
   for (std::size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) {
       i += 2;

@@ -18,14 +18,18 @@
 #include "cli/bank_stats.hpp"
 #include "image/bitmap.hpp"
 #include "ocrutil/types.h"
+#include "pipeline/page_scripts.hpp"
+#include "pipeline/script_figures.hpp"
 
 namespace ocrutil::tool {
 
 struct page_figures {
+  script_figures script; // the script, its code setting, the direction
+
   struct set_up_figures {
     memory_tallies at_start;    // the process's tallies when the run began
     int mem_init_bank = 0;      // its result
-    int set_code_parameter = 0; // SetCodeParameter(0, 0), BIG5 text of BIG5 classes
+    int set_code_parameter = 0; // SetCodeParameter of the page's encoding, both values
     std::string tables;         // the directory given to init_code_converter
     int class_ii_codes = 0;     // characters given to OCR_InitClassIIFilter
     int class_ii_filter = 0;    // its result
@@ -68,12 +72,13 @@ struct page_figures {
 
   // Boxes too wide for the measured character width, and their cuts.
   struct split_figures {
-    int cell = 0; // the width a character is expected to have
+    int cell = 0;      // the width (down a column: the height) a character is expected to have
+    bool rows = false; // a vertical page's: the cuts are rows of a column
     struct wide_box {
       int line = 0; // from 1, in the tree's order
       rect before;  // the box as it stood
       bool cut = false;
-      int at = 0, method = 0, kind = 0; // binimg_profile's cut: column, method, kind
+      int at = 0, method = 0, kind = 0; // binimg_profile's cut: column (row), method, kind
       rect first, second;               // the two boxes after the boundary update
     };
     std::vector<wide_box> boxes;
@@ -96,6 +101,11 @@ struct page_figures {
   // over each (blanks aside) against its code.
   struct accuracy {
     int right = 0, total = 0;
+    // Characters of the truth read by more than one node, and read by
+    // none (no node lies over them more than over another), with the
+    // characters themselves in UTF-8 for the report.
+    int doubled = 0, lost = 0;
+    std::string doubled_chars, lost_chars;
   };
   bool scored = false; // a truth was given, so the two are measured
   accuracy before_filters, after_filters;
@@ -106,7 +116,8 @@ struct page_figures {
   } filters;
 
   struct blank_figures {
-    int size = 0, origin = 0; // find_max_tabline_space_num's size and left edge
+    int size = 0, origin = 0; // find_max_tabline_space_num's size and left (top) edge
+    bool vertical = false;    // its third argument
     int blanks = 0;
   } blanks;
 
@@ -117,9 +128,14 @@ struct page_figures {
     BOX box{};
   } merge;
 
-  // The first candidates back as text, a line a line.
+  // The first candidates back as text, a line a line: in the page's
+  // encoding, for the Chinese scripts in the other Chinese one too (the
+  // others empty), and in UTF-8.
   struct text_figures {
-    std::string big5, utf8, gb;
+    std::string big5, gb, sjis, ksc, utf8;
+    // The text in the given encoding.
+    const std::string &in(page_encoding e) const;
+    std::string &in(page_encoding e);
     bool compared = false; // against a truth
     bool equal_blanks_aside = false;
     bool equal_blank_runs_as_one = false;
@@ -131,9 +147,10 @@ struct page_figures {
     struct pair {
       int line = 0;
       std::string names; // the two characters, UTF-8
-      int boundary = 0;  // the column between their inks
+      int boundary = 0;  // the column (down a column: the row) between their inks
       bool cut = false;
       int at = 0, off = 0;
+      int overlap = 0; // columns (rows) the two inks share, from the truth's boxes
     };
     std::vector<pair> pairs;
     int split() const;

@@ -7,19 +7,20 @@
 namespace ocrutil::tool {
 
 const std::vector<page_step> &page_life() {
-  // Recognition reads Unicode from the recogniser; everything else works
-  // in the page's own encoding, BIG5.
+  // Every step works in the page's own encoding; a step that converts
+  // readings or text to Unicode opens that setting for its phase.
   static const std::vector<page_step> steps = {
       {"read image", read_image_step},
       {"set-up", set_up_step},
       {"bank image", bank_image_step},
+      {"direction", direction_step},
       {"segment", segment_step},
       {"build tree", build_tree_step},
       {"skew", skew_step},
       {"measure", measure_step},
       {"split", split_step},
-      {"recognise", recognise_step, code_settings::unicode},
-      {"map symbols", map_symbols_step, code_settings::unicode},
+      {"recognise", recognise_step},
+      {"map symbols", map_symbols_step},
       {"score before filters", score_before_filters_step},
       {"filter", filter_step},
       {"score after filters", score_after_filters_step},
@@ -35,7 +36,7 @@ const std::vector<page_step> &page_life() {
 
 void run_steps(page_run &run, const std::vector<page_step> &steps) {
   for (const page_step &step : steps) {
-    const code_phase codes(run, step.codes);
+    const code_phase codes(run, step.codes.value_or(page_setting(run.script.encoding)));
     run.step_code_result = codes.result();
     step.run(run);
   }

@@ -1,6 +1,7 @@
 // page_run.cpp - the exclusive time sums.
 //
-//   steady_clock_reading, time_keeper::enter, time_keeper::leave, code_phase
+//   chosen_script, open_named_recogniser, steady_clock_reading, time_keeper::enter,
+//   time_keeper::leave, code_phase
 //
 // Each open section remembers when it started and how much of its time
 // nested sections took; when it closes, its own share (its time less the
@@ -9,8 +10,34 @@
 // kind that was running.
 
 #include "pipeline/page_run.hpp"
+#include "cli/tool_error.hpp"
 
 namespace ocrutil::tool {
+
+const script_info &chosen_script(const page_request &request) {
+  if (!request.script)
+    return info_of(request.truth ? request.truth->script : page_script::tc);
+  const script_info &asked = info_of(*request.script);
+  if (request.truth && request.truth->encoding != asked.encoding)
+    throw tool_error("--script " + std::string(asked.name) + " reads " +
+                     std::string(info_of(asked.encoding).title) + ", but the truth's codes are " +
+                     std::string(info_of(request.truth->encoding).title) + " (script " +
+                     std::string(info_of(request.truth->script).name) + ")");
+  return asked;
+}
+
+std::unique_ptr<recogniser> open_named_recogniser(page_run &run, std::string_view name) {
+  recogniser_options options;
+  options.truth = run.request.truth ? &*run.request.truth : nullptr;
+  options.languages = run.request.languages;
+  options.script = run.script.id;
+  // The direction is decided by the time the recogniser opens.
+  options.vertical = run.vertical;
+  script_figures &f = run.figures.script;
+  f.languages_given = !options.languages.empty();
+  f.languages = recogniser_languages(name, options);
+  return make_recogniser(name, options);
+}
 
 std::chrono::nanoseconds steady_clock_reading() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -7,6 +7,7 @@
 //   time_keeper      exclusive time sums of library calls, image work and
 //                    the recogniser
 //   page_run         the page, its tree, the recogniser and the figures
+//   open_named_recogniser   a recogniser by name, set for the run
 //   code_phase       a code setting for one phase, timed as library calls
 //
 // Time is kept in three sums that never overlap: a timed section nested in
@@ -31,16 +32,29 @@
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/page_figures.hpp"
+#include "pipeline/page_scripts.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
 #include "pipeline/truth_file.hpp"
 
 namespace ocrutil::tool {
 
+// Which way the page's text runs: decided from the image, or given.
+enum class direction_choice { automatic, horizontal, vertical };
+
 struct page_request {
   std::string image_path;
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
+  // The page's script: --script, else the truth's, else Traditional Chinese.
+  std::optional<page_script> script;
+  direction_choice direction = direction_choice::automatic;
+  // The recogniser's languages (--lang); the script's default when empty.
+  std::string languages;
 };
+
+// The script a request reads its page in; throws tool_error when --script
+// and the truth's encoding disagree.
+const script_info &chosen_script(const page_request &request);
 
 // The tool's own image work as the steps reach it: the real functions, or
 // stand-ins a test puts in their place.
@@ -92,12 +106,14 @@ private:
 
 struct page_run {
   page_run(library_state &library_, page_request request_, clock_reading now = steady_clock_reading)
-      : library(library_), request(std::move(request_)), times(now, figures.time) {}
+      : library(library_), request(std::move(request_)), script(chosen_script(request)),
+        times(now, figures.time) {}
   page_run(const page_run &) = delete;
   page_run &operator=(const page_run &) = delete;
 
   library_state &library;
   page_request request;
+  const script_info &script;
   // Opens the recogniser when the recognition step starts (timed as the
   // recogniser's work: Tesseract loads its data then).
   std::function<std::unique_ptr<recogniser>()> open_recogniser;
@@ -109,6 +125,7 @@ struct page_run {
   bitmap image;
   page_layout layout;
   IMAGE_INFO info{};
+  bool vertical = false;       // columns read right to left, once decided
   BLOCK_NODE *block = nullptr; // the page tree
   std::unique_ptr<recogniser> reader;
   std::vector<symbol> symbols; // what the recogniser read, for map_symbols
@@ -129,6 +146,11 @@ struct page_run {
 private:
   time_keeper times;
 };
+
+// The named recogniser for the run: the truth's, or Tesseract in the
+// request's languages (or its script's default), reading in the direction
+// the run decided; the languages chosen go to the figures.
+std::unique_ptr<recogniser> open_named_recogniser(page_run &run, std::string_view name);
 
 // A code setting for one phase of a step: set when it starts and given
 // back when it ends, both as timed library calls.

@@ -2,6 +2,7 @@
 // them in order.
 //
 //   page_step      a step: its name, its body and the code setting it runs under
+//                  (the page's own unless it names another)
 //   page_life      the steps of `ocrutil page`, in the engine's order
 //   run_steps      runs steps over a page_run
 //   *_step         the steps, one a file (<name>_step.cpp)
@@ -9,11 +10,13 @@
 // The driver sets each step's code setting before it and gives the old one
 // back after it (scoped_code_setting), so no step runs under a setting it
 // did not ask for and none has to switch it back; a step that works in
-// several encodings opens a scoped setting for each of its phases.  A step
+// several encodings opens a scoped setting for each of its phases.  The
+// page's own setting is its encoding's number as text code and code type.  A step
 // records what it measured in run.figures and writes no prose.
 
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +28,7 @@ namespace ocrutil::tool {
 struct page_step {
   std::string_view name;
   void (*run)(page_run &);
-  code_setting codes = code_settings::big5;
+  std::optional<code_setting> codes = std::nullopt; // the page's own when not given
 };
 
 const std::vector<page_step> &page_life();
@@ -37,16 +40,20 @@ void read_image_step(page_run &run);
 void set_up_step(page_run &run);
 // The image's rows as records of a special bank (TransferImageBufferToBank).
 void bank_image_step(page_run &run);
+// Horizontal lines or vertical columns: --direction, or decided from the
+// image's row and column profiles.
+void direction_step(page_run &run);
 // Components, lines and characters: the tool's own image work.
 void segment_step(page_run &run);
-// block_alloc down to cpnt_alloc, one word a line with copies of its components.
+// block_alloc down to cpnt_alloc, one word a line with copies of its
+// components; lines and the sub-block 104 across, 118 down.
 void build_tree_step(page_run &run);
 // The skew of the baselines, every component turned by it, the boxes updated.
 void skew_step(page_run &run);
 // get_parameter_of_subblock: character size, pitch, gap.
 void measure_step(page_run &run);
-// Boxes too wide for the measured width cut (binimg_profile) and split
-// (UpdateBoundaryBetweenCharacters).
+// Boxes too wide (down a column: too tall) for the measured size cut
+// (binimg_profile) and split (UpdateBoundaryBetweenCharacters).
 void split_step(page_run &run);
 // The recogniser over every character box (or every line).
 void recognise_step(page_run &run);
@@ -61,7 +68,8 @@ void filter_step(page_run &run);
 void blanks_step(page_run &run);
 // merge_subblocks: the page as one block of one sub-block.
 void merge_step(page_run &run);
-// The first candidates back as BIG5, UTF-8 and GB text.
+// The first candidates back as text: the page's encoding, the other
+// Chinese one, UTF-8; compared with the truth.
 void read_back_step(page_run &run);
 // The truth's touching pairs against the cuts made.
 void pairs_step(page_run &run);

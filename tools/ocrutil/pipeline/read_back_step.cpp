@@ -1,89 +1,174 @@
 // read_back_step.cpp - the first candidate of every character back as
-// text (Index_to_code), a line a line: BIG5, UTF-8 (text code 4) and GB
-// (text code 1), one phase under each setting; then compared with the
-// truth, where there is one.
+// text (Index_to_code), a line a line: in the page's encoding (the step's
+// own setting), for the Chinese scripts in the other Chinese encoding too
+// (text code 1 of the BIG5 classes, or 0 of the GB ones) and in UTF-8;
+// then compared with the truth, where there is one.
 //
 //   read_back_step
 //
+// UTF-8 comes from the library under text code 4 for the Chinese scripts;
+// a Japanese or Korean page's Shift-JIS and KSC codes are turned into
+// Unicode by the tool, since those code types convert under their own
+// text code alone.
+//
 // The truth and the page can differ in their blanks without either being
-// wrong (one wide gap, one blank or two), so the texts are compared twice:
-// with the blanks left aside, and with each run of blanks as one space.
+// wrong (one wide gap, one blank or two), so the texts are compared twice,
+// with the blanks left aside and with each run of blanks as one space, and
+// the blanks place by place (script_figures::space_figures); the script's
+// blank rule (page_scripts.hpp) says what the page must meet.  Lines with
+// nothing but blanks are left out of all three.
+
+#include <algorithm>
+#include <set>
 
 #include "cli/characters.hpp"
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
+#include "pipeline/script_codes.hpp"
 #include "pipeline/tree_walk.hpp"
 
 namespace ocrutil::tool {
 namespace {
 
-// The text of the page under the given setting, put with put.
-std::string text_of(page_run &run, code_setting setting,
-                    void (*put)(std::string &, std::uint32_t)) {
-  const code_phase phase(run, setting);
-  std::string text;
+using line_codes = std::vector<std::uint32_t>;
+
+// The codes of the page's first candidates under the setting in force, a
+// line a line.
+std::vector<line_codes> page_lines(page_run &run) {
+  std::vector<line_codes> lines;
   for_each_line(run.block, [&](const LINE_NODE *line) {
+    line_codes codes;
     for (const CHAR_NODE *ch = line->char_list; ch != nullptr; ch = ch->next)
       if (ch->cand_count >= 1)
-        put(text, static_cast<std::uint32_t>(
-                      run.library_call([&] { return Index_to_code(ch->cand_code[0]); })));
-    text += '\n';
+        codes.push_back(static_cast<std::uint32_t>(
+            run.library_call([&] { return Index_to_code(ch->cand_code[0]); })));
+    lines.push_back(std::move(codes));
   });
+  return lines;
+}
+
+std::vector<line_codes> truth_lines(const page_truth &truth) {
+  std::vector<line_codes> lines;
+  int line = 0;
+  for (const truth_char &t : truth.chars) {
+    if (lines.empty() || t.line != line)
+      lines.emplace_back();
+    line = t.line;
+    lines.back().push_back(t.blank ? ' ' : t.code);
+  }
+  return lines;
+}
+
+std::string text_of(const std::vector<line_codes> &lines,
+                    void (*put)(std::string &, std::uint32_t)) {
+  std::string text;
+  for (const line_codes &l : lines) {
+    for (const std::uint32_t c : l)
+      put(text, c);
+    text += '\n';
+  }
   return text;
 }
 
-// A text with each run of blanks (the space, the full-width space) made
-// one space, for comparing where blanks stand rather than how many.
-std::string blank_runs_as_one(const std::string &big5) {
-  std::string out;
-  bool blank = false;
-  for (const character &c : decode_double_byte(big5, double_byte::big5)) {
-    if (is_blank_code(c.value)) {
-      if (!blank)
-        out += ' ';
-      blank = true;
-      continue;
+// The text of the page under another setting, put with put.
+std::string text_under(page_run &run, code_setting setting,
+                       void (*put)(std::string &, std::uint32_t)) {
+  const code_phase phase(run, setting);
+  return text_of(page_lines(run), put);
+}
+
+// The lines as compared: blanks dropped, or each run made one space; a
+// line of blanks alone is no line.
+std::vector<line_codes> compared(const std::vector<line_codes> &lines, page_encoding e,
+                                 bool keep_blank_runs) {
+  std::vector<line_codes> out;
+  for (const line_codes &l : lines) {
+    line_codes kept;
+    bool blank = false, ink = false;
+    for (const std::uint32_t c : l) {
+      if (is_blank_code(c, e)) {
+        if (keep_blank_runs && !blank)
+          kept.push_back(' ');
+        blank = true;
+        continue;
+      }
+      blank = false;
+      ink = true;
+      kept.push_back(c);
     }
-    blank = false;
-    put_code(out, c.value);
+    if (ink)
+      out.push_back(std::move(kept));
   }
   return out;
 }
 
-std::string without_blanks(const std::string &big5) {
-  std::string out;
-  for (const character &c : decode_double_byte(big5, double_byte::big5))
-    if (!is_blank_code(c.value))
-      put_code(out, c.value);
-  return out;
+// Where the blanks of each line stand: a run of blanks is the count of
+// characters before it.
+std::vector<std::set<std::size_t>> blank_places(const std::vector<line_codes> &lines,
+                                                page_encoding e) {
+  std::vector<std::set<std::size_t>> places;
+  for (const line_codes &l : compared(lines, e, true)) {
+    std::set<std::size_t> line;
+    std::size_t before = 0;
+    for (const std::uint32_t c : l) {
+      if (c == ' ')
+        line.insert(before);
+      else
+        ++before;
+    }
+    places.push_back(std::move(line));
+  }
+  return places;
 }
 
-// The truth's text, a line a line, as the read-back gives the page's.
-std::string truth_text(const page_truth &truth) {
-  std::string expected;
-  int line = 0;
-  for (const truth_char &t : truth.chars) {
-    for (; line < t.line; ++line)
-      if (line > 0)
-        expected += '\n';
-    put_code(expected, t.code);
-  }
-  return expected + '\n';
+script_figures::space_figures compare_spaces(const std::vector<line_codes> &truth,
+                                             const std::vector<line_codes> &page, page_encoding e) {
+  script_figures::space_figures s;
+  s.compared = true;
+  const auto want = blank_places(truth, e), got = blank_places(page, e);
+  for (const auto &l : want)
+    s.truth += static_cast<int>(l.size());
+  for (const auto &l : got)
+    s.found += static_cast<int>(l.size());
+  for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i)
+    s.matched += static_cast<int>(std::count_if(want[i].begin(), want[i].end(),
+                                                [&](std::size_t p) { return got[i].count(p); }));
+  return s;
 }
 
 } // namespace
 
 void read_back_step(page_run &run) {
   page_figures::text_figures &f = run.figures.text;
-  f.big5 = text_of(run, code_settings::big5, put_code);
-  f.utf8 = text_of(run, code_settings::unicode, put_utf8);
-  f.gb = text_of(run, code_settings::gb, put_code);
+  const script_info &script = run.script;
+  const page_encoding e = script.encoding;
+  const std::vector<line_codes> page = page_lines(run);
+  f.in(e) = text_of(page, put_code);
+  if (const std::optional<code_setting> other = other_chinese_setting(script))
+    f.in(*script.other_chinese) = text_under(run, *other, put_code);
+  if (const std::optional<code_setting> unicode = unicode_setting(e)) {
+    f.utf8 = text_under(run, *unicode, put_utf8);
+  } else {
+    f.utf8.clear();
+    for (const line_codes &l : page) {
+      for (const std::uint32_t c : l)
+        put_utf8(f.utf8, unicode_of_code(c, e));
+      f.utf8 += '\n';
+    }
+  }
   if (!run.request.truth)
     return;
-  const std::string expected = truth_text(*run.request.truth);
+  const std::vector<line_codes> expected = truth_lines(*run.request.truth);
   f.compared = true;
-  f.equal_blanks_aside = without_blanks(expected) == without_blanks(f.big5);
-  f.equal_blank_runs_as_one = blank_runs_as_one(expected) == blank_runs_as_one(f.big5);
+  f.equal_blanks_aside = compared(expected, e, false) == compared(page, e, false);
+  f.equal_blank_runs_as_one = compared(expected, e, true) == compared(page, e, true);
+  script_figures &s = run.figures.script;
+  s.spaces = compare_spaces(expected, page, e);
+  const blank_rule rule =
+      blank_rule_of(script, run.vertical ? text_direction::vertical : text_direction::horizontal);
+  s.blank_rule = blank_rule_text(rule);
+  s.text_equal = f.equal_blanks_aside &&
+                 (rule == blank_rule::blanks_aside || s.spaces.matched == s.spaces.truth);
 }
 
 } // namespace ocrutil::tool

@@ -46,7 +46,7 @@ void recognise_step(page_run &run) {
   if (reader.reads_lines()) {
     for_each_line(run.block, [&](LINE_NODE *line) {
       const rect box = line_box(line);
-      take(run.recognition([&] { return reader.read_line(run.image, box, false); }));
+      take(run.recognition([&] { return reader.read_line(run.image, box, run.vertical); }));
     });
     return;
   }

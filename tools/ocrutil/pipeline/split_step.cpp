@@ -1,16 +1,22 @@
-// split_step.cpp - characters too wide for the measured width, cut as the
-// engine cuts touching characters.
+// split_step.cpp - characters too wide for the measured width (in a
+// column: too tall for the measured height), cut as the engine cuts
+// touching characters.
 //
 //   split_step
 //
 // Three jobs, one function each: choose_cut asks binimg_profile for the
 // cuts of the box (the valleys of the projection, method 1, or failing
 // them the one best cut near the middle, method 3) and takes the one
-// nearest where the box's first character should end; split_at takes a
+// nearest where the box's first character should end (the box shared out
+// among the characters it holds); split_at takes a
 // second node from char_alloc and moves the boundary there
 // (UpdateBoundaryBetweenCharacters); the step records each box, cut or
 // kept whole, in the figures, from which the picture and the report draw.
+// Across, the profile runs along the columns (direction 118, cuts at x)
+// and the boundary is a column (104); down a column, the profile runs
+// along the rows (104, cuts at y) and the boundary is a row (118).
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -32,42 +38,60 @@ constexpr int wide_char_twentieths = 26;
 // cent of the profile's reference level.
 constexpr int valley_threshold = 40;
 constexpr int projection_runs = 1, best_middle_cut = 3;
-constexpr int cut_columns = 118, horizontal = 104;
+constexpr int horizontal = 104, vertical = 118;
 
-int width_of(const CHAR_NODE *c) { return c->image_box.x1 - c->image_box.x0 + 1; }
+// The way a line runs: what its characters' extent along it is, which
+// profile cuts them and which boundary parts them.
+struct line_axis {
+  bool down = false;
+  int start(const BOX &b) const { return down ? b.y0 : b.x0; }
+  int end(const BOX &b) const { return down ? b.y1 : b.x1; }
+  int extent(const CHAR_NODE *c) const { return end(c->image_box) - start(c->image_box) + 1; }
+  int profile() const { return down ? horizontal : vertical; }  // binimg_profile
+  int boundary() const { return down ? vertical : horizontal; } // UpdateBoundary...
+};
 
 struct cut_choice {
   int at = 0, method = 0, kind = 0;
 };
 
-std::optional<cut_choice> choose_cut(page_run &run, const BOX &box, int cell) {
-  const int expected = box.x0 + cell - 1;
+std::optional<cut_choice> choose_cut(page_run &run, const line_axis &axis, const BOX &box,
+                                     int cell) {
+  const int first = axis.start(box), last = axis.end(box);
+  const int extent = last - first + 1;
+  // Where the first character should end: the box shared out among the
+  // characters it holds, at least two.
+  const int count = std::max(2, (extent + cell / 2) / cell);
+  const int expected = first + extent / count - 1;
+  // The valleys of the projection (method 1), the nearest to where the
+  // cut should be; failing them the one best cut near the middle (method
+  // 3, a fifth of a cell of margin trimmed at each end).
   std::optional<cut_choice> best;
   for (const int method : {projection_runs, best_middle_cut}) {
     cut_arrays cuts;
     const int param = method == projection_runs ? valley_threshold : cell;
     const int ok = run.library_call(
-        [&] { return binimg_profile(&run.info, box, cut_columns, method, &cuts.list, param); });
+        [&] { return binimg_profile(&run.info, box, axis.profile(), method, &cuts.list, param); });
     for (int k = 0; ok == 1 && k < cuts.list.cut_count; ++k) {
       const int at = cuts.list.cut_pos[k];
-      if (at > box.x0 && at < box.x1 &&
+      if (at > first && at < last &&
           (!best || std::abs(at - expected) < std::abs(best->at - expected)))
         best = cut_choice{at, method, method == projection_runs ? 0 : cuts.list.cut_type[k]};
     }
     if (best)
-      return best;
+      break;
   }
   return best;
 }
 
 // The node after ch that takes what lies right of the cut.
-CHAR_NODE *split_at(page_run &run, CHAR_NODE *ch, int cut) {
+CHAR_NODE *split_at(page_run &run, const line_axis &axis, CHAR_NODE *ch, int cut) {
   CHAR_NODE *second = checked_node(run.library_call([] { return char_alloc(); }), "character");
   ++run.figures.taken.chars;
   second->next = ch->next;
   ch->next = second;
   run.library_call(
-      [&] { UpdateBoundaryBetweenCharacters(&run.info, ch, second, cut, horizontal); });
+      [&] { UpdateBoundaryBetweenCharacters(&run.info, ch, second, cut, axis.boundary()); });
   return second;
 }
 
@@ -76,27 +100,31 @@ CHAR_NODE *split_at(page_run &run, CHAR_NODE *ch, int cut) {
 void split_step(page_run &run) {
   page_figures::split_figures &f = run.figures.splits;
   const SUBBLOCK_PARAMETER &p = run.figures.statistics;
-  f.cell = p.char_width > 0 ? p.char_width : run.block->subblock_list->char_size;
+  const line_axis axis{run.vertical};
+  f.rows = axis.down;
+  const int measured = axis.down ? p.char_height : p.char_width;
+  f.cell = measured > 0 ? measured : run.block->subblock_list->char_size;
   int line = 0;
   for_each_line(run.block, [&](LINE_NODE *l) {
     ++line;
     for (CHAR_NODE *ch = l->char_list; ch != nullptr; ch = ch->next) {
-      while (width_of(ch) * 20 > f.cell * wide_char_twentieths) {
+      while (axis.extent(ch) * 20 > f.cell * wide_char_twentieths) {
         page_figures::split_figures::wide_box wide;
         wide.line = line;
         wide.before = rect_of(ch);
-        const std::optional<cut_choice> cut = choose_cut(run, ch->image_box, f.cell);
+        const int before = axis.extent(ch);
+        const std::optional<cut_choice> cut = choose_cut(run, axis, ch->image_box, f.cell);
         if (!cut) {
           f.boxes.push_back(wide);
           break;
         }
-        const CHAR_NODE *second = split_at(run, ch, cut->at);
+        const CHAR_NODE *second = split_at(run, axis, ch, cut->at);
         wide.cut = true;
         wide.at = cut->at, wide.method = cut->method, wide.kind = cut->kind;
         wide.first = rect_of(ch);
         wide.second = rect_of(second);
         f.boxes.push_back(wide);
-        if (width_of(ch) >= wide.before.x1 - wide.before.x0 + 1)
+        if (axis.extent(ch) >= before)
           break; // nothing moved: do not ask again
       }
     }

@@ -22,8 +22,11 @@ std::vector<annotation> page_annotations(const page_figures &f) {
       continue;
     }
     picture.push_back(outline(b.before, palette::touching, thin));
+    // A cut down a column is a row across the box.
     picture.push_back(
-        straight_line(b.at, b.before.y0, b.at, b.before.y1, cut_colour(b.kind), thick));
+        f.splits.rows
+            ? straight_line(b.before.x0, b.at, b.before.x1, b.at, cut_colour(b.kind), thick)
+            : straight_line(b.at, b.before.y0, b.at, b.before.y1, cut_colour(b.kind), thick));
   }
   return picture;
 }

@@ -17,10 +17,34 @@ void set_up(std::string &out, const page_figures &f) {
   const auto &s = f.set_up;
   appendf(out, "== set-up\ntallies at the start: banks %d, allocations %d\n", s.at_start.banks,
           s.at_start.allocations);
-  appendf(out, "mem_init_bank: %d\nSetCodeParameter(text 0 BIG5, type 0 BIG5): %d\n",
-          s.mem_init_bank, s.set_code_parameter);
-  appendf(out, "init_code_converter(%s): 1\n", s.tables.c_str());
+  const script_figures &p = f.script;
+  appendf(out, "mem_init_bank: %d\nSetCodeParameter(text %d %s, type %d %s): %d\n", s.mem_init_bank,
+          p.text_code, p.encoding.c_str(), p.code_type, p.encoding.c_str(), s.set_code_parameter);
+  if (p.chinese_tables)
+    appendf(out, "init_code_converter(%s): 1\n", s.tables.c_str());
   appendf(out, "OCR_InitClassIIFilter(%d codes): %d\n", s.class_ii_codes, s.class_ii_filter);
+}
+
+// The page's script and direction, and how each was chosen.
+void script(std::string &out, const page_figures &f) {
+  const script_figures &p = f.script;
+  appendf(out, "\n== script and direction\n%s (%s): worked in %s", p.title.c_str(), p.name.c_str(),
+          p.encoding.c_str());
+  if (!p.other_chinese.empty())
+    appendf(out, ", read back in %s too", p.other_chinese.c_str());
+  out += '\n';
+  const auto &d = p.direction;
+  appendf(out, "direction %s: %s", d.asked.c_str(), d.vertical ? "vertical" : "horizontal");
+  if (d.decided)
+    appendf(out,
+            " (blank rows %d.%d %%, blank columns %d.%d %% between the first and last with ink: "
+            "%s)",
+            d.blank_rows / 10, d.blank_rows % 10, d.blank_columns / 10, d.blank_columns % 10,
+            d.vertical ? "more blank columns, so columns" : "no more blank columns, so lines");
+  out += '\n';
+  if (!p.languages.empty())
+    appendf(out, "Tesseract's languages: %s (%s)\n", p.languages.c_str(),
+            p.languages_given ? "--lang" : "the script's default");
 }
 
 void image(std::string &out, const page_figures &f) {
@@ -65,22 +89,26 @@ void statistics(std::string &out, const page_figures &f) {
 
 void splits(std::string &out, const page_figures &f) {
   out += "\n== touching characters (binimg_profile, UpdateBoundaryBetweenCharacters)\n";
+  const bool rows = f.splits.rows;
   for (const auto &b : f.splits.boxes) {
     appendf(out, "line %d: box ", b.line);
     box_of(out, b.before);
-    appendf(out, " (%d wide for %d)", b.before.x1 - b.before.x0 + 1, f.splits.cell);
+    appendf(out, " (%d %s for %d)",
+            rows ? b.before.y1 - b.before.y0 + 1 : b.before.x1 - b.before.x0 + 1,
+            rows ? "tall" : "wide", f.splits.cell);
     if (!b.cut) {
       out += ": no cut, kept whole\n";
       continue;
     }
-    appendf(out, " cut at x %d (method %d, kind %d): ", b.at, b.method, b.kind);
+    appendf(out, " cut at %s %d (method %d, kind %d): ", rows ? "y" : "x", b.at, b.method, b.kind);
     box_of(out, b.first);
     out += " and ";
     box_of(out, b.second);
     out += '\n';
   }
-  appendf(out, "%d boxes too wide, %d cuts made, %d kept whole\n",
-          static_cast<int>(f.splits.boxes.size()), f.splits.cuts(), f.splits.kept_whole());
+  appendf(out, "%d boxes too %s, %d cuts made, %d kept whole\n",
+          static_cast<int>(f.splits.boxes.size()), rows ? "tall" : "wide", f.splits.cuts(),
+          f.splits.kept_whole());
 }
 
 void recognition(std::string &out, const page_figures &f) {
@@ -88,7 +116,8 @@ void recognition(std::string &out, const page_figures &f) {
   appendf(out, "\n== recognition (%s)\n", r.description.c_str());
   appendf(out,
           "%d characters read, %d with no choice; %d candidates in all (Code_to_index: the "
-          "truth's codes under text code 0, a recogniser's text under text code 4; score = "
+          "truth's codes under the page's setting, a recogniser's text under text code 4 for "
+          "the Chinese scripts and through the tool's Shift-JIS or KSC for the others; score = "
           "(100 - confidence) x 100); %d readings skipped (not one BMP character, no class, a "
           "repeat, or the list full)\n",
           r.read, r.empty, r.candidates, r.skipped);
@@ -100,8 +129,11 @@ void accuracy(std::string &out, const page_figures &f, const page_figures::accur
     return;
   appendf(out,
           "character accuracy against the ground truth %s the result filters: %d of %d "
-          "(%.1f %%)\n",
+          "(%.1f %%)",
           when, a.right, a.total, a.total > 0 ? 100.0 * a.right / a.total : 0.0);
+  // The characters the layout read twice, or not at all, by name.
+  appendf(out, "; %d doubled%s%s, %d lost%s%s\n", a.doubled, a.doubled > 0 ? ": " : "",
+          a.doubled_chars.c_str(), a.lost, a.lost > 0 ? ": " : "", a.lost_chars.c_str());
 }
 
 void filters(std::string &out, const page_figures &f) {
@@ -114,9 +146,16 @@ void filters(std::string &out, const page_figures &f) {
 
 void blanks(std::string &out, const page_figures &f) {
   appendf(out,
-          "\n== blanks\nfind_max_tabline_space_num (size %d, lines start at x %d): %d blanks, "
-          "each given the space's list (OCR_RecordSpaceInformation)\n",
-          f.blanks.size, f.blanks.origin, f.blanks.blanks);
+          "\n== blanks\nfind_max_tabline_space_num (size %d, %s, lines start at %s %d): %d "
+          "blanks, each given the space's list (OCR_RecordSpaceInformation)\n",
+          f.blanks.size, f.blanks.vertical ? "vertical" : "horizontal",
+          f.blanks.vertical ? "y" : "x", f.blanks.origin, f.blanks.blanks);
+  const auto &s = f.script.spaces;
+  if (s.compared)
+    appendf(out,
+            "against the truth's blanks (a run of blanks one place): %d places in the truth, %d "
+            "in the text read back, %d in both, %d missed, %d extra\n",
+            s.truth, s.found, s.matched, s.missed(), s.extra());
 }
 
 void merge(std::string &out, const page_figures &f) {
@@ -131,10 +170,18 @@ void merge(std::string &out, const page_figures &f) {
 
 void text(std::string &out, const page_figures &f) {
   const auto &t = f.text;
-  out += "\n== text read back (Index_to_code)\n-- UTF-8 (text code 4):\n" + t.utf8 +
-         "-- GB (text code 1):\n" + t.gb;
+  const script_figures &p = f.script;
+  const bool unicode_by_library = p.code_type <= 1;
+  appendf(out, "\n== text read back (Index_to_code)\n-- UTF-8 (%s):\n",
+          unicode_by_library ? "text code 4" : "the tool's own conversion of the page's codes");
+  out += t.utf8;
+  if (!p.other_chinese.empty())
+    appendf(out, "-- %s (text code %d):\n%s", p.other_chinese.c_str(), 1 - p.text_code,
+            (p.text_code == 0 ? t.gb : t.big5).c_str());
   if (!t.compared)
     return;
+  appendf(out, "-- equal to the ground truth, %s (the script's rule): %s\n", p.blank_rule.c_str(),
+          yes_no(p.text_equal));
   appendf(out, "-- equal to the ground truth, blanks aside: %s\n", yes_no(t.equal_blanks_aside));
   appendf(out, "-- equal to the ground truth, each run of blanks as one space: %s\n",
           yes_no(t.equal_blank_runs_as_one));
@@ -145,11 +192,18 @@ void pairs(std::string &out, const page_figures &f) {
     return;
   out += "\n== touching pairs against the truth\n";
   for (const auto &p : f.pairs.pairs) {
-    appendf(out, "line %d %s: boundary at x %d, ", p.line, p.names.c_str(), p.boundary);
+    const char *axis = f.splits.rows ? "y" : "x";
+    appendf(out, "line %d %s: boundary at %s %d, ", p.line, p.names.c_str(), axis, p.boundary);
     if (p.cut)
-      appendf(out, "cut at x %d (%d px off)\n", p.at, p.off);
+      appendf(out, "cut at %s %d (%d px off)", axis, p.at, p.off);
     else
-      out += "not split\n";
+      out += "not split";
+    // Inks that reach past each other leave no straight cut at the
+    // boundary that parts them whole: the cut is a choice.
+    if (p.overlap > f.pairs.tolerance)
+      appendf(out, "; their inks overlap over %d %s, so no cut there parts them whole", p.overlap,
+              f.splits.rows ? "rows" : "columns");
+    out += '\n';
   }
   appendf(out, "touching pairs split within %d px of their boundary: %d of %d\n", f.pairs.tolerance,
           f.pairs.split(), static_cast<int>(f.pairs.pairs.size()));
@@ -205,6 +259,7 @@ void time(std::string &out, const page_figures &f) {
 std::string text_report(const page_figures &f) {
   std::string out;
   set_up(out, f);
+  script(out, f);
   image(out, f);
   layout(out, f);
   tree(out, f);

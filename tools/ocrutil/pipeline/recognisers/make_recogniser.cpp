@@ -1,11 +1,20 @@
 // make_recogniser.cpp - the recognisers by name.
 //
-//   make_recogniser
+//   make_recogniser, recogniser_languages
 
 #include "cli/tool_error.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
 
 namespace ocrutil::tool {
+
+std::string recogniser_languages(std::string_view name, const recogniser_options &options) {
+  if (!options.languages.empty())
+    return options.languages;
+  if (name == "truth")
+    return {};
+  // The box reader: the horizontal packs whatever the direction.
+  return std::string(default_languages(info_of(options.script), text_direction::horizontal));
+}
 
 std::unique_ptr<recogniser> make_recogniser(std::string_view name,
                                             const recogniser_options &options) {
@@ -15,7 +24,7 @@ std::unique_ptr<recogniser> make_recogniser(std::string_view name,
     return make_truth_recogniser(*options.truth);
   }
   if (name == "tesseract")
-    return make_tesseract_box_recogniser(options.languages);
+    return make_tesseract_box_recogniser(recogniser_languages(name, options));
   throw tool_error("no recogniser " + in_quotes(std::string(name)));
 }
 

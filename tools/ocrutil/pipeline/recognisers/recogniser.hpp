@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "image/bitmap.hpp"
+#include "pipeline/page_scripts.hpp"
 
 namespace ocrutil::tool {
 
@@ -30,8 +31,9 @@ struct page_truth;
 struct alternative {
   std::string text;     // UTF-8; empty where the reading is a code alone
   float confidence = 0; // 0 .. 100, higher is surer
-  // The character's code in the page's encoding (BIG5), where the
-  // recogniser knows it (the truth does); 0 where it gives text.
+  // The character's code in the page's encoding (BIG5, GB, Shift-JIS or
+  // KSC), where the recogniser knows it (the truth does); 0 where it gives
+  // text.
   std::uint32_t code = 0;
 };
 
@@ -58,11 +60,18 @@ public:
 struct recogniser_options {
   // The ground truth, for the truth recogniser (null without one).
   const page_truth *truth = nullptr;
-  // Tesseract's languages: Traditional Chinese, and English for the Latin
-  // words and digits (on the sample 84 % of the characters right against
-  // 76 % with chi_tra alone).
-  std::string languages = "chi_tra+eng";
+  // Tesseract's languages ("chi_tra+eng"); empty for the default of the
+  // script and of the recogniser's way of reading (recogniser_languages).
+  std::string languages;
+  page_script script = page_script::tc;
+  bool vertical = false; // the page's lines are columns
 };
+
+// The languages the named recogniser reads with: the options' own, else
+// the script's default for its way of reading.  One character a box, the
+// horizontal packs serve both directions (the vertical ones, trained on
+// whole columns, read a lone character as nothing: 1 % on the corpus).
+std::string recogniser_languages(std::string_view name, const recogniser_options &options);
 
 // The recognisers by name, in the order of the help.
 inline constexpr std::string_view recogniser_names[] = {"truth", "tesseract"};

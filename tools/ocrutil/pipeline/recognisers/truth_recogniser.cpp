@@ -3,10 +3,11 @@
 //
 //   make_truth_recogniser
 //
-// The truth holds the engine's codes, so its one alternative carries the
-// code rather than text, at full confidence; a box over no truth
-// character reads as nothing.  Used to follow a page through the library
-// with every character right, and as the stand-in for a real recogniser.
+// The truth holds the engine's codes in the page's encoding, so its one
+// alternative carries the code rather than text, at full confidence, and
+// a truth run never passes through Unicode; a box over no truth character
+// reads as nothing, and a blank of the truth is never read (it has no ink).  Used to follow a page
+// through the library with every character right, and as the stand-in for a real recogniser.
 
 #include "pipeline/recognisers/recogniser.hpp"
 #include "pipeline/truth_file.hpp"
@@ -28,6 +29,8 @@ public:
     const truth_char *best = nullptr;
     std::int64_t best_area = 0;
     for (const truth_char &t : truth_.chars) {
+      if (t.blank)
+        continue;
       const std::int64_t a = overlap(box, t.box);
       if (a > best_area)
         best = &t, best_area = a;
@@ -41,7 +44,7 @@ public:
   std::vector<symbol> read_line(const bitmap &, const rect &line_box, bool) override {
     std::vector<symbol> found;
     for (const truth_char &t : truth_.chars)
-      if (overlap(line_box, t.box) > 0)
+      if (!t.blank && overlap(line_box, t.box) > 0)
         found.push_back(symbol{"", t.box, certain, {alternative{"", certain, t.code}}});
     return found;
   }
