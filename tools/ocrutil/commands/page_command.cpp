@@ -28,8 +28,7 @@ namespace {
 
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
-  if (std::find(std::begin(recogniser_names), std::end(recogniser_names), method) ==
-      std::end(recogniser_names))
+  if (!recogniser_known(method))
     throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
   if (method == "tesseract" && !tesseract_built())
     throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "
@@ -43,6 +42,8 @@ void run_page(session &s) {
   request.tables = s.args.value_or("tables", default_table_dir());
   if (truth_path)
     request.truth = read_truth(*truth_path);
+  if (s.io.page)
+    request.image_page = s.io.page->image_page;
   page_run run(s.library, std::move(request));
   run.open_recogniser = [&run, method] {
     recogniser_options options;
@@ -64,6 +65,8 @@ void run_page(session &s) {
   run.image_work([&] { write_picture(picture, run.image, page_annotations(run.figures)); });
   write_file(dir + "/report.txt", text_report(run.figures));
   appendf(s.io.out, "wrote %s and %s/report.txt\n", picture.c_str(), dir.c_str());
+  if (s.io.page && s.io.page->done)
+    s.io.page->done(run.figures);
 }
 
 const command_syntax page_syntax{

@@ -38,6 +38,7 @@ namespace ocrutil::tool {
 
 struct page_request {
   std::string image_path;
+  int image_page = 0;              // a page of a multi-page TIFF (from 1; batch), 0 the image
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
 };

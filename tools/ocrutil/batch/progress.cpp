@@ -1,0 +1,50 @@
+// progress.cpp - the progress bar and the progress lines of a batch.
+//
+//   progress_bar, progress_line, clock_text
+
+#include <algorithm>
+#include <cmath>
+
+#include "batch/progress.hpp"
+#include "cli/formatting.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+// Characters of the bar between its brackets.
+constexpr std::size_t bar_width = 24;
+
+} // namespace
+
+std::string clock_text(double seconds) {
+  const auto whole = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
+  std::string text;
+  if (whole >= 3600)
+    appendf(text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  else
+    appendf(text, "%lld:%02lld", whole / 60, whole % 60);
+  return text;
+}
+
+std::string progress_bar(std::size_t done, std::size_t total, double seconds) {
+  const std::size_t filled = total > 0 ? bar_width * std::min(done, total) / total : bar_width;
+  std::string bar = "[" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "]";
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+  appendf(bar, "  %zu/%zu pages  %.1f pages/s  ", done, total, rate);
+  bar += done > 0 && rate > 0 ? clock_text(static_cast<double>(total - done) / rate) : "--:--";
+  return bar + " left";
+}
+
+std::string progress_line(std::size_t done, std::size_t total, const std::string &label,
+                          const page_result &result) {
+  std::string line;
+  appendf(line, "page %zu of %zu: ", done, total);
+  line += label + " " + std::string(status_name(result.status));
+  if (!result.message.empty() && result.status != page_status::ok)
+    line += ": " + result.message;
+  if (result.milliseconds >= 0)
+    line += " (" + std::to_string(result.milliseconds) + " ms)";
+  return line;
+}
+
+} // namespace ocrutil::tool
