@@ -5,7 +5,8 @@
 #                i686 Linux, the Windows DLL with its tests under Wine, and
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
 #                where clang with libFuzzer is installed)
-#   make bench   build and run the benchmarks (build-bench/)
+#   make bench   build and run the benchmarks (build-bench/), and the
+#                batch's pages a second by its number of workers
 #   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
 #   make accuracy  `ocrutil page` against Tesseract alone on the corpus
 #                (build/accuracy/table.md and accuracy.png)
@@ -77,10 +78,17 @@ check-i686:
 check-windows:
 	$(call leg,build-mingw,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake)
 
+# BATCH_BENCH_JOBS="--jobs 1,2,4" keeps the batch benchmark off the cores
+# that a shared machine's other users hold.
+BATCH_BENCH_JOBS ?=
+
 bench: deps-native
 	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
 	$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@# `ocrutil batch` by its number of workers, on the corpus (16 pages a worker).
+	python3 bench/batch_speedup.py --ocrutil build-bench/bin/ocrutil \
+	  --render-page build-bench/bin/render_page --work build-bench/batch $(BATCH_BENCH_JOBS)
 
 # Each target starts from a copy of its committed corpus and regression
 # cases and keeps what it finds in build-fuzz/corpus/<name>; a failing input
