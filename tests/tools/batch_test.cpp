@@ -196,28 +196,46 @@ TEST_F(ToolBatch, AllGoodIsExitZeroAndQuietPrintsTheSummaryOnly) {
   EXPECT_EQ(r.out, "1 page: 1 ok; summary in " + (fs::path(out_) / "summary.csv").string() + "\n");
 }
 
-// A page that crashes, and one that never ends, are recorded with their
-// reasons while the other pages go on (the timeout: its status alone).
-TEST_F(ToolBatch, CrashesAndTimeoutsAreRecordedAndTheBatchGoesOn) {
+// A page that crashes is recorded with its signal while the other pages
+// go on.
+TEST_F(ToolBatch, CrashesAreRecordedAndTheBatchGoesOn) {
   if (!tool::runs_in_worker_processes())
     GTEST_SKIP() << "this build runs the pages in its own process";
-  const std::string good = page("a"), crash = page("b", true, crash_dpi),
-                    never = page("c", true, never_dpi), after = page("d");
-  const tool_result r =
-      batch({"--recognize", "marked", "--page-timeout", "1", "-j", "2", "--quiet", in_});
+  const std::string good = page("a"), crash = page("b", true, crash_dpi), after = page("c");
+  const tool_result r = batch({"--recognize", "marked", "-j", "2", "--quiet", in_});
   EXPECT_EQ(r.status, 3);
   const auto rows = summary();
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][6], "ok");
   EXPECT_EQ(rows[2][6], "crashed");
   EXPECT_EQ(rows[2][7].rfind("its worker was killed by signal 6", 0), 0u) << rows[2][7];
-  EXPECT_EQ(rows[3][6], "timeout");
-  EXPECT_EQ(rows[4][6], "ok");
+  EXPECT_EQ(rows[3][6], "ok");
   EXPECT_TRUE(written("a"));
-  EXPECT_TRUE(written("d"));
+  EXPECT_TRUE(written("c"));
   EXPECT_NE(r.out.find("crashed: " + crash + ": its worker was killed"), std::string::npos);
-  EXPECT_NE(r.out.find("timeout: " + never + ": it ran past the page timeout of 1 s"),
-            std::string::npos);
+}
+
+// A page that never ends is killed at the timeout and recorded: its
+// status alone is asserted, never a time.
+TEST_F(ToolBatch, APagePastTheTimeoutIsRecorded) {
+  if (!tool::runs_in_worker_processes())
+    GTEST_SKIP() << "this build runs the pages in its own process";
+  page("never", true, never_dpi);
+  const tool_result r = batch({"--recognize", "marked", "--page-timeout", "1", "--quiet", in_});
+  EXPECT_EQ(r.status, 3);
+  const auto rows = summary();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][6], "timeout");
+}
+
+// A missing image is a page that fails with the reader's reason.
+TEST_F(ToolBatch, AMissingImageFailsAsItsPage) {
+  const std::string missing = (fs::path(in_) / "gone.pbm").string();
+  const tool_result r = batch({"--quiet", missing});
+  EXPECT_EQ(r.status, 3);
+  const auto rows = summary();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][7], "cannot read " + tool::in_quotes(missing) + ": no such file");
 }
 
 // Inputs of every kind, in the order given; folder names made unique

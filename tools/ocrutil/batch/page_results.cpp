@@ -66,11 +66,13 @@ std::string result_record(const page_result &r) {
   return "status\t" + std::string(status_name(r.status)) + "\nmessage\t" + one_line(r.message) +
          "\nscript\t" + one_line(r.script) + "\ndirection\t" + one_line(r.direction) +
          "\ncharacters\t" + std::to_string(r.characters) + "\nright\t" + std::to_string(r.right) +
-         "\ntotal\t" + std::to_string(r.total) + "\n";
+         "\ntotal\t" + std::to_string(r.total) + "\nend\n";
 }
 
-page_result parse_record(std::string_view record) {
+page_result parse_record(std::string_view record, bool *whole) {
   page_result r;
+  if (whole)
+    *whole = record.size() >= 5 && record.substr(record.size() - 5) == "\nend\n";
   while (!record.empty()) {
     const std::size_t end = std::min(record.find('\n'), record.size());
     const std::string_view line = record.substr(0, end);

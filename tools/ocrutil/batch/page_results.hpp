@@ -44,9 +44,11 @@ struct page_result {
 std::string summary_csv(const std::vector<const batch_page *> &pages,
                         const std::vector<page_result> &results);
 
-// One field a line, "name<TAB>value"; the message on one line.
+// One field a line, "name<TAB>value", the message on one line, and a last
+// line "end" that tells a whole record from one cut short.
 std::string result_record(const page_result &result);
-// Fields it does not know, or cannot read, are left as they were.
-page_result parse_record(std::string_view record);
+// Fields it does not know, or cannot read, are left as they were; whole
+// tells whether the record ended with its last line.
+page_result parse_record(std::string_view record, bool *whole = nullptr);
 
 } // namespace ocrutil::tool

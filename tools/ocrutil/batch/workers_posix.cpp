@@ -12,7 +12,7 @@
 // poll, never longer than until the next deadline; a child past its
 // deadline is killed (SIGKILL, which no page can ignore), one that dies of
 // a signal is recorded as crashed with the signal's name, and one that
-// ends without a record as failed.
+// ends without a whole record as failed.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -183,6 +183,8 @@ private:
     while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
     page_result r;
+    bool whole = false;
+    const page_result sent = parse_record(w.record, &whole);
     if (timed_out) {
       r.status = page_status::timeout;
       r.message =
@@ -190,8 +192,10 @@ private:
     } else if (WIFSIGNALED(status)) {
       r.status = page_status::crashed;
       r.message = signal_words(WTERMSIG(status));
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !w.record.empty()) {
-      r = parse_record(w.record);
+    } else if (whole) {
+      // The record is the worker's last act: whatever its exit status (a
+      // checker such as valgrind may set its own), the page ended so.
+      r = sent;
     } else {
       r.status = page_status::failed;
       r.message = "its worker ended without a result (exit status " +

@@ -23,6 +23,7 @@
 #include "batch/page_worker.hpp"
 #include "batch/progress.hpp"
 #include "cli/formatting.hpp"
+#include "cli/input_files.hpp"
 #include "cli/output_files.hpp"
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
@@ -122,6 +123,17 @@ page_job job_for(const batch_page &page, const session &s, const std::string &fo
   return job;
 }
 
+// Why an image cannot be read at all (it is missing, a folder, no regular
+// file), told before a worker is started for it; empty when it can be.
+std::string image_refusal(const std::string &image) {
+  try {
+    require_regular_file(image);
+  } catch (const tool_error &e) {
+    return e.what();
+  }
+  return std::string();
+}
+
 class batch_run {
 public:
   explicit batch_run(session &s) : s_(s) {}
@@ -162,6 +174,10 @@ public:
         page_result r;
         r.status = page_status::skipped;
         r.message = "its outputs are complete from an earlier run";
+        ended(i, r);
+      } else if (const std::string unreadable = image_refusal(page.image); !unreadable.empty()) {
+        page_result r;
+        r.message = unreadable;
         ended(i, r);
       } else if (needs_truth && !page.has_truth) {
         page_result r;
