@@ -42,9 +42,13 @@ def expect(name, result, status, err=None, out=None):
 
 def max_rss_kib(args, stdin_path):
     """The peak resident size of one run, in KiB (Linux's ru_maxrss)."""
+    # Under AddressSanitizer freed blocks wait in a quarantine of 256 MiB,
+    # which would grow with any work: the program's own memory is measured.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
     with open(stdin_path, "rb") as given, open(os.devnull, "wb") as nothing:
         child = subprocess.Popen([OCRUTIL] + args, stdin=given, stdout=nothing,
-                                 stderr=subprocess.DEVNULL)
+                                 stderr=subprocess.DEVNULL, env=env)
         _, status, usage = os.wait4(child.pid, 0)
     return os.waitstatus_to_exitcode(status), usage.ru_maxrss
 
