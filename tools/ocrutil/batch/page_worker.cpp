@@ -3,8 +3,9 @@
 //
 //   run_page_job
 
+#include <string_view>
+
 #include "batch/page_worker.hpp"
-#include "cli/characters.hpp"
 #include "cli/tool.hpp"
 #include "pipeline/page_figures.hpp"
 
@@ -21,11 +22,19 @@ std::string refusal_of(const std::string &err) {
 }
 
 // The characters read back, blanks (the space, the full-width space) and
-// line ends aside.
+// line ends aside: the UTF-8 sequences counted by their first bytes, so
+// that no text, however odd, can make the count fail.
 int characters_read(const std::string &utf8) {
+  constexpr std::string_view full_width_space = "\xE3\x80\x80";
   int count = 0;
-  for (const character &c : decode_utf8(utf8))
-    count += c.value != '\n' && c.value != ' ' && c.value != 0x3000;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if ((b & 0xC0) == 0x80 || b == '\n' || b == ' ')
+      continue;
+    if (utf8.compare(i, full_width_space.size(), full_width_space) == 0)
+      continue;
+    ++count;
+  }
   return count;
 }
 

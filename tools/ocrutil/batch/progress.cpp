@@ -14,32 +14,33 @@ namespace {
 // Characters of the bar between its brackets.
 constexpr std::size_t bar_width = 24;
 
+// Two digits, with a leading zero.
+std::string two_digits(long long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 } // namespace
 
 std::string clock_text(double seconds) {
   const auto whole = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
-  std::string text;
   if (whole >= 3600)
-    appendf(text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-  else
-    appendf(text, "%lld:%02lld", whole / 60, whole % 60);
-  return text;
+    return std::to_string(whole / 3600) + ":" + two_digits(whole / 60 % 60) + ":" +
+           two_digits(whole % 60);
+  return std::to_string(whole / 60) + ":" + two_digits(whole % 60);
 }
 
 std::string progress_bar(std::size_t done, std::size_t total, double seconds) {
   const std::size_t filled = total > 0 ? bar_width * std::min(done, total) / total : bar_width;
-  std::string bar = "[" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "]";
+  std::string bar = "[" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "]  " +
+                    std::to_string(done) + "/" + std::to_string(total) + " pages  ";
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
-  appendf(bar, "  %zu/%zu pages  %.1f pages/s  ", done, total, rate);
+  appendf(bar, "%.1f pages/s  ", rate);
   bar += done > 0 && rate > 0 ? clock_text(static_cast<double>(total - done) / rate) : "--:--";
   return bar + " left";
 }
 
 std::string progress_line(std::size_t done, std::size_t total, const std::string &label,
                           const page_result &result) {
-  std::string line;
-  appendf(line, "page %zu of %zu: ", done, total);
-  line += label + " " + std::string(status_name(result.status));
+  std::string line = "page " + std::to_string(done) + " of " + std::to_string(total) + ": " +
+                     label + " " + std::string(status_name(result.status));
   if (!result.message.empty() && result.status != page_status::ok)
     line += ": " + result.message;
   if (result.milliseconds >= 0)

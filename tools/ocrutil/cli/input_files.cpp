@@ -26,10 +26,9 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 file_ptr open_regular(const std::string &path) {
   require_regular_file(path);
-  errno = 0;
   file_ptr f(std::fopen(path.c_str(), "rb"));
   if (!f)
-    refuse(path, errno == EACCES ? "permission denied" : "it cannot be opened");
+    refuse(path, "it cannot be opened");
   return f;
 }
 

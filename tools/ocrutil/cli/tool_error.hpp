@@ -31,18 +31,25 @@ inline constexpr std::size_t quoted_end_bytes = 32;
 // never falls inside a UTF-8 character (it moves to the character's edge,
 // keeping at most quoted_end_bytes on each side).
 inline std::string in_quotes(const std::string &text) {
-  if (text.size() <= 2 * quoted_end_bytes)
-    return "'" + text + "'";
-  const auto continuation = [&text](std::size_t i) {
-    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-  };
-  std::size_t head = quoted_end_bytes;
-  while (head > 0 && continuation(head))
-    --head;
-  std::size_t tail = text.size() - quoted_end_bytes;
-  while (tail < text.size() && continuation(tail))
-    ++tail;
-  return "'" + text.substr(0, head) + "..." + text.substr(tail) + "'";
+  std::string quoted(1, '\'');
+  if (text.size() <= 2 * quoted_end_bytes) {
+    quoted.append(text);
+  } else {
+    const auto continuation = [&text](std::size_t i) {
+      return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    std::size_t head = quoted_end_bytes;
+    while (head > 0 && continuation(head))
+      --head;
+    std::size_t tail = text.size() - quoted_end_bytes;
+    while (tail < text.size() && continuation(tail))
+      ++tail;
+    quoted.append(text, 0, head);
+    quoted.append("...");
+    quoted.append(text, tail, std::string::npos);
+  }
+  quoted.push_back('\'');
+  return quoted;
 }
 
 } // namespace ocrutil::tool

@@ -262,9 +262,9 @@ const command_syntax convert_syntax{
     "position).  A character the target cannot hold (國 is not in GB 2312, box\n"
     "drawing such as ═ has no BIG5 class) stops the conversion with a message\n"
     "naming it, its position and the target, after the text before it was\n"
-    "written (as iconv does); with --replace it is\n"
-    "written as the target's mark, the double circle (BIG5 0xA1B7, GB 0xA1F2,\n"
-    "U+25CE), and the number replaced is told on standard error.",
+    "written (as iconv does); with --replace it is written as the target's mark,\n"
+    "the double circle (BIG5 0xA1B7, GB 0xA1F2, U+25CE), and the number replaced is\n"
+    "told on standard error.",
     {
         {"from", "CODE", "the input's encoding: big5, gb or utf8"},
         {"to", "CODE", "the output's encoding: big5, gb or utf8"},
