@@ -104,11 +104,11 @@ TEST(ToolImages, BadPbmFilesAreRefusedWithTheReason) {
     ADD_FAILURE() << "read a truncated PBM";
   } catch (const tool::tool_error &e) {
     EXPECT_EQ(std::string(e.what()),
-              "cannot read '" + truncated + "': truncated PBM: 4 of 6 rows present");
+              "cannot read " + tool::in_quotes(truncated) + ": truncated PBM: 4 of 6 rows present");
   }
   if (tool::reads_all_formats()) {
     EXPECT_EQ(read_message(truncated),
-              "cannot read '" + truncated + "': a damaged or truncated pnm image");
+              "cannot read " + tool::in_quotes(truncated) + ": a damaged or truncated pnm image");
   }
 }
 
@@ -116,15 +116,16 @@ TEST(ToolImages, OtherFormatsByBuild) {
   const std::string png = tool_fixture("truncated.png");
   const std::string text = tool_fixture("not_an_image.pbm");
   if (tool::reads_all_formats()) {
-    EXPECT_EQ(read_message(png), "cannot read '" + png + "': a damaged or truncated png image");
-    EXPECT_EQ(read_message(text),
-              "cannot read '" + text + "': not an image format Leptonica reads");
-  } else {
     EXPECT_EQ(read_message(png),
-              "cannot read '" + png + "': not a PBM image (this build reads P1 and P4 only)");
+              "cannot read " + tool::in_quotes(png) + ": a damaged or truncated png image");
+    EXPECT_EQ(read_message(text),
+              "cannot read " + tool::in_quotes(text) + ": not an image format Leptonica reads");
+  } else {
+    EXPECT_EQ(read_message(png), "cannot read " + tool::in_quotes(png) +
+                                     ": not a PBM image (this build reads P1 and P4 only)");
   }
   EXPECT_EQ(read_message(tool_fixture("none.pbm")),
-            "cannot read '" + tool_fixture("none.pbm") + "': no such file");
+            "cannot read " + tool::in_quotes(tool_fixture("none.pbm")) + ": no such file");
 }
 
 TEST(ToolImages, ComponentsInRasterOrder) {

@@ -135,10 +135,10 @@ TEST(ToolProfile, Refusals) {
     return args;
   };
   const refusal cases[] = {
-      {with(missing, pair_box, ok), "cannot read '" + missing + "': no such file"},
+      {with(missing, pair_box, ok), "cannot read " + tool::in_quotes(missing) + ": no such file"},
       {with(tall, "0,0,7,0", ok),
-       "cannot take '" + tall +
-           "': its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
+       "cannot take " + tool::in_quotes(tall) +
+           ": its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
            "at most 65535 rows)"},
       {with(page, "1,2,3", ok), "bad --box '1,2,3': expected x0,y0,x1,y1"},
       {with(page, "5,0,4,0", ok), "bad --box '5,0,4,0': x0 must not exceed x1, nor y0 y1"},
@@ -163,7 +163,8 @@ TEST(ToolProfile, Refusals) {
   }
   const tool_result bad = run_tool(with(truncated, pair_box, ok));
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err.rfind("ocrutil profile: cannot read '" + truncated + "'", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err.rfind("ocrutil profile: cannot read " + tool::in_quotes(truncated), 0), 0u)
+      << bad.err;
 }
 
 TEST(ToolMatch, MapsAndTemplates) {
