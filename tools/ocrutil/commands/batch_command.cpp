@@ -215,7 +215,12 @@ private:
     if (s_.io.err_is_terminal) {
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-      s_.stream_err("\r" + progress_bar(done_, pages_.size(), seconds));
+      std::string bar = progress_bar(done_, pages_.size(), seconds);
+      // Blanks over what a longer bar before left (the time left shrinks).
+      const std::size_t drawn = bar.size();
+      bar.resize(std::max(drawn, bar_drawn_), ' ');
+      bar_drawn_ = drawn;
+      s_.stream_err("\r" + bar);
       bar_shown_ = true;
     } else {
       s_.stream_err(progress_line(done_, pages_.size(), pages_[i]->label, results_[i]) + "\n");
@@ -251,6 +256,7 @@ private:
   worker_settings settings_;
   bool quiet_ = false;
   bool bar_shown_ = false;
+  std::size_t bar_drawn_ = 0; // characters of the bar drawn last
   std::vector<const batch_page *> pages_;
   std::vector<page_result> results_;
   std::size_t done_ = 0;
