@@ -6,8 +6,9 @@
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
 #                where clang with libFuzzer is installed)
 #   make bench   build and run the benchmarks (build-bench/), then print
-#                their ratios to the limits; BENCH_ARGS goes to every
-#                program (e.g. --benchmark_repetitions=5)
+#                their ratios to the limits (BENCH_ARGS goes to every
+#                program, e.g. --benchmark_repetitions=5), and the batch's
+#                pages a second by its number of workers
 #   make demo    render the four samples, read each with `ocrutil page` (build/demo/)
 #                and print the table of them
 #   make accuracy  `ocrutil page` against Tesseract alone on the corpus
@@ -80,6 +81,10 @@ check-i686:
 check-windows:
 	$(call leg,build-mingw,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake)
 
+# BATCH_BENCH_JOBS="--jobs 1,2,4" keeps the batch benchmark off the cores
+# that a shared machine's other users hold.
+BATCH_BENCH_JOBS ?=
+
 bench: deps-native
 	$(CMAKE) -S . -B build-bench $$(test -f build-bench/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Release -DOCRUTIL_BUILD_BENCH=ON -DOCRUTIL_BUILD_TESTS=OFF
 	$(CMAKE) --build build-bench -j $(JOBS)
@@ -87,6 +92,9 @@ bench: deps-native
 	  "$$b" --benchmark_out=$$b.json --benchmark_out_format=json $(BENCH_ARGS) || exit 1; done
 	@echo "==== ratios to the limits (bench/ratios.py)"
 	@python3 bench/ratios.py build-bench/bin/bench_*.json
+	@# `ocrutil batch` by its number of workers, on the corpus (16 pages a worker).
+	python3 bench/batch_speedup.py --ocrutil build-bench/bin/ocrutil \
+	  --render-page build-bench/bin/render_page --work build-bench/batch $(BATCH_BENCH_JOBS)
 
 # Each target starts from a copy of its committed corpus and regression
 # cases and keeps what it finds in build-fuzz/corpus/<name>; a failing input

@@ -171,5 +171,89 @@ TEST(ToolState, ARunLeavesTheLibraryAsItFoundIt) {
   SetCodeParameter(0, 0);
 }
 
+// "--" ends the options: what follows is positional, a leading '-' and
+// all; before it such an argument is an unknown option, as it always was.
+TEST(ToolArguments, DoubleDashEndsTheOptions) {
+  const tool_result r = run_tool({"match", "--", "-5", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "map: -1 0\n1 of 2 bytes aligned\n");
+  const tool_result flag_after = run_tool({"match", "--", "--template", "x"});
+  EXPECT_EQ(flag_after.status, 0) << flag_after.err;
+  EXPECT_EQ(flag_after.out.find("template output"), std::string::npos);
+  const tool_result refused = run_tool({"match", "-5", "5"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ocrutil match: unknown option '-5' (see 'ocrutil match --help')\n");
+}
+
+// An option with a letter takes -X VALUE and -XVALUE; the letter of no
+// option, or one without its value, is refused.
+TEST(ToolArguments, ShortOptions) {
+  const tool::command_syntax syntax{
+      "demo", "", 0, 0, "", "", {{"jobs", "N", "", 'j'}, {"quiet", "", ""}}};
+  EXPECT_EQ(tool::parse_arguments(syntax, {"-j", "4"}).value("jobs"), "4");
+  EXPECT_EQ(tool::parse_arguments(syntax, {"-j12"}).value("jobs"), "12");
+  EXPECT_EQ(tool::parse_arguments(syntax, {"--jobs=3"}).value("jobs"), "3");
+  const std::pair<std::vector<std::string>, std::string> refusals[] = {
+      {{"-q"}, "unknown option '-q' (see 'ocrutil demo --help')"},
+      {{"-j"}, "option '-j' needs a value (N)"},
+  };
+  for (const auto &[args, message] : refusals) {
+    try {
+      tool::parse_arguments(syntax, args);
+      ADD_FAILURE() << "accepted " << args[0];
+    } catch (const tool::tool_error &e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  std::string help;
+  tool::print_help(syntax, help);
+  EXPECT_NE(help.find("  -j, --jobs N "), std::string::npos) << help;
+}
+
+// A message quotes at most the first and last 32 bytes of an argument,
+// never cutting a UTF-8 character.
+TEST(ToolArguments, LongArgumentsAreQuotedByTheirEnds) {
+  const std::string a32(32, 'a'), b32(32, 'b');
+  const std::string zhong = "\xE4\xB8\xAD"; // three bytes
+  struct quoting {
+    std::string text, quoted;
+  };
+  const quoting cases[] = {
+      {"", "''"},
+      {"short.png", "'short.png'"},
+      {a32 + b32, "'" + a32 + b32 + "'"},
+      {a32 + "MIDDLE" + b32, "'" + a32 + "..." + b32 + "'"},
+      // 30 bytes and a character that would be cut at 32: it goes to the
+      // tail's side; the tail starts after the character it would cut.
+      {std::string(30, 'a') + zhong + std::string(40, 'x') + zhong + std::string(30, 'b'),
+       "'" + std::string(30, 'a') + "..." + std::string(30, 'b') + "'"},
+  };
+  for (const quoting &c : cases)
+    EXPECT_EQ(tool::in_quotes(c.text), c.quoted);
+  const std::string path = "/very/long/folder/" + std::string(200, 'd') + "/the-page.png";
+  const tool_result r = run_tool(
+      {"profile", path, "--box", "0,0,1,1", "--dir", "v", "--method", "1", "--param", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ocrutil profile: cannot read '/very/long/folder/dddddddddddddd..." +
+                       std::string(19, 'd') + "/the-page.png': no such file\n");
+}
+
+// Standard output that cannot be written is a refusal: one line and
+// exit 1, whatever the subcommand did before.
+TEST(ToolStreams, AFailedWriteOfStandardOutputIsBadOutput) {
+  tool::tool_io io;
+  io.write_out = [](std::string_view) {
+    throw tool::tool_error("cannot write standard output: no space left on the device");
+  };
+  EXPECT_EQ(tool::run_tool({"match", "a", "a"}, io), 1);
+  EXPECT_EQ(io.err, "ocrutil match: cannot write standard output: no space left on the device\n");
+  tool::tool_io streamed = io;
+  streamed.err.clear();
+  streamed.read_stdin = [] { return std::string("abc"); };
+  EXPECT_EQ(tool::run_tool({"convert", "--from", "utf8", "--to", "gb"}, streamed), 1);
+  EXPECT_EQ(streamed.err,
+            "ocrutil convert: cannot write standard output: no space left on the device\n");
+}
+
 } // namespace
 } // namespace ocrutil::test

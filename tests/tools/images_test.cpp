@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
+#include "allocation_watch.hpp"
 #include "cli/output_files.hpp"
 #include "cli/tool_error.hpp"
 #include "image/bitmap.hpp"
@@ -17,6 +19,10 @@
 #include "image/picture.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace ocrutil::test {
 namespace {
@@ -98,11 +104,11 @@ TEST(ToolImages, BadPbmFilesAreRefusedWithTheReason) {
     ADD_FAILURE() << "read a truncated PBM";
   } catch (const tool::tool_error &e) {
     EXPECT_EQ(std::string(e.what()),
-              "cannot read '" + truncated + "': truncated PBM: 4 of 6 rows present");
+              "cannot read " + tool::in_quotes(truncated) + ": truncated PBM: 4 of 6 rows present");
   }
   if (tool::reads_all_formats()) {
     EXPECT_EQ(read_message(truncated),
-              "cannot read '" + truncated + "': a damaged or truncated pnm image");
+              "cannot read " + tool::in_quotes(truncated) + ": a damaged or truncated pnm image");
   }
 }
 
@@ -110,15 +116,16 @@ TEST(ToolImages, OtherFormatsByBuild) {
   const std::string png = tool_fixture("truncated.png");
   const std::string text = tool_fixture("not_an_image.pbm");
   if (tool::reads_all_formats()) {
-    EXPECT_EQ(read_message(png), "cannot read '" + png + "': a damaged or truncated png image");
-    EXPECT_EQ(read_message(text),
-              "cannot read '" + text + "': not an image format Leptonica reads");
-  } else {
     EXPECT_EQ(read_message(png),
-              "cannot read '" + png + "': not a PBM image (this build reads P1 and P4 only)");
+              "cannot read " + tool::in_quotes(png) + ": a damaged or truncated png image");
+    EXPECT_EQ(read_message(text),
+              "cannot read " + tool::in_quotes(text) + ": not an image format Leptonica reads");
+  } else {
+    EXPECT_EQ(read_message(png), "cannot read " + tool::in_quotes(png) +
+                                     ": not a PBM image (this build reads P1 and P4 only)");
   }
   EXPECT_EQ(read_message(tool_fixture("none.pbm")),
-            "cannot read '" + tool_fixture("none.pbm") + "': no such file");
+            "cannot read " + tool::in_quotes(tool_fixture("none.pbm")) + ": no such file");
 }
 
 TEST(ToolImages, ComponentsInRasterOrder) {
@@ -192,6 +199,129 @@ TEST(ToolImages, WritesAreWholeOrNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt.tmp")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.gif")));
 }
+
+// Header-only images: files of a few dozen bytes whose headers claim
+// vast pictures.
+std::uint32_t crc32(const std::string &bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string big_endian(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// The PNG signature, its IHDR chunk (bit depth 8, colour type 0, grey)
+// and IEND: no pixel data at all.
+std::string png_header_only(std::uint32_t width, std::uint32_t height) {
+  const std::string chunk =
+      "IHDR" + big_endian(width) + big_endian(height) + std::string("\x08\x00\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + big_endian(13) + chunk + big_endian(crc32(chunk)) +
+         big_endian(0) + "IEND" + big_endian(crc32("IEND"));
+}
+
+std::string little_endian(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>(v >> (8 * i));
+  return out;
+}
+
+// A one-bit uncompressed TIFF whose tags claim width x height pixels, with
+// one byte of strip data.
+std::string tiff_header_only(std::uint32_t width, std::uint32_t height) {
+  struct tag {
+    std::uint16_t id, type; // type 3 SHORT, 4 LONG
+    std::uint32_t value;
+  };
+  const std::uint32_t entries = 9, data_at = 8 + 2 + entries * 12 + 4;
+  const tag tags[] = {{256, 4, width}, {257, 4, height}, {258, 3, 1},
+                      {259, 3, 1},     {262, 3, 0},      {273, 4, data_at},
+                      {277, 3, 1},     {278, 4, height}, {279, 4, 1}};
+  std::string out = "II*" + std::string(1, '\0') + little_endian(8, 4) + little_endian(entries, 2);
+  for (const tag &t : tags)
+    out += little_endian(t.id, 2) + little_endian(t.type, 2) + little_endian(1, 4) +
+           little_endian(t.value, t.type == 3 ? 2 : 4) + (t.type == 3 ? std::string(2, '\0') : "");
+  return out + little_endian(0, 4) + std::string(1, '\0');
+}
+
+std::vector<unsigned char> bytes_of(const std::string &text) { return {text.begin(), text.end()}; }
+
+// A file whose header claims more than the tool takes is refused from its
+// header, before any pixel memory; one whose header claims less than that
+// but whose pixels are missing costs none either.  Without the header
+// checks each of these takes from 32 MB to gigabytes before it fails.
+TEST(ToolImages, HeaderOnlyImagesCostNoPixelMemory) {
+  scratch_dir dir("header-only");
+  // Far less than the 32 MB that any of these claims.
+  constexpr std::size_t little = std::size_t{1} << 20;
+  struct header_only {
+    std::string name, bytes, why;
+    bool every_build; // read by the PBM reader too
+  };
+  const header_only cases[] = {
+      {"vast.pbm", "P4\n100000 100000\n", "an image of 100000 x 100000 pixels is too large", true},
+      {"vast.png", png_header_only(30000, 30000), "an image of 30000 x 30000 pixels is too large",
+       false},
+      {"vast.tif", tiff_header_only(100000, 100000),
+       "an image of 100000 x 100000 pixels is too large", false},
+      // 16000 x 16000 one-bit pixels fit the limit (32 MB) but the file
+      // holds none of them.
+      {"empty.pbm", "P4\n16000 16000\n",
+       tool::reads_all_formats() ? "a damaged or truncated pnm image"
+                                 : "truncated PBM: 0 of 16000 rows present",
+       true},
+  };
+  for (const header_only &c : cases) {
+    if (!c.every_build && !tool::reads_all_formats())
+      continue;
+    const std::string path = dir.write(c.name, bytes_of(c.bytes));
+    std::string message;
+    std::size_t largest = 0;
+    {
+      const allocation_watch watch;
+      message = read_message(path);
+      largest = watch.largest();
+    }
+    EXPECT_EQ(message, "cannot read " + tool::in_quotes(path) + ": " + c.why);
+    EXPECT_LT(largest, little) << c.name;
+  }
+  // The tool's own reader on every build: P4 rows are counted before the
+  // image is made, P1 rows made as their pixels are read.
+  const std::pair<std::string, std::string> own[] = {
+      {"P4\n16000 16000\n", "truncated PBM: 0 of 16000 rows present"},
+      {"P1\n16000 16000\n1 0 1", "truncated PBM: pixels end in row 1 of 16000"},
+  };
+  for (const auto &[bytes, why] : own) {
+    const allocation_watch watch;
+    try {
+      tool::parse_pbm(bytes, "x.pbm");
+      ADD_FAILURE() << "accepted: " << why;
+    } catch (const tool::tool_error &e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read 'x.pbm': " + why);
+    }
+    EXPECT_LT(watch.largest(), little) << why;
+  }
+}
+
+#if !defined(_WIN32)
+// An image is a regular file: a device never ends and a FIFO would block
+// the open.
+TEST(ToolImages, OnlyRegularFilesAreRead) {
+  scratch_dir dir("image-fifo");
+  const std::string fifo = dir.file("page.pbm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {std::string("/dev/zero"), fifo})
+    EXPECT_EQ(read_message(path), "cannot read " + tool::in_quotes(path) +
+                                      ": not a regular file (a pipe or a device is not read)");
+}
+#endif
 
 } // namespace
 } // namespace ocrutil::test

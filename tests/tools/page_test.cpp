@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "cli/tool_error.hpp"
 #include "in_process_page.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
@@ -166,12 +167,13 @@ TEST(ToolPage, Refusals) {
   const std::string out = dir.prefix() + "out";
   const refusal cases[] = {
       {{"page", missing, "--truth", small_truth, "--out", out},
-       "cannot read '" + missing + "': no such file"},
+       "cannot read " + tool::in_quotes(missing) + ": no such file"},
       {{"page", small_page, "--truth", missing, "--out", out},
-       "cannot read the truth file '" + missing + "': no such file"},
+       "cannot read the truth file " + tool::in_quotes(missing) + ": no such file"},
       {{"page", small_page, "--out", out}, "--recognize truth needs --truth FILE"},
       {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
-       "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1: unknown record 'P1'"},
+       "bad truth file " + tool::in_quotes(tool_fixture("blobs_p1.pbm")) +
+           ": line 1: unknown record 'P1'"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
        "bad --recognize 'guess': truth or tesseract"},
       {{"page", small_page, "--truth", small_truth, "--script", "kr", "--out", out},
@@ -192,8 +194,8 @@ TEST(ToolPage, Refusals) {
        "installed)"},
 #endif
       {{"page", tall, "--truth", small_truth, "--out", out},
-       "cannot take '" + tall +
-           "': its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
+       "cannot take " + tool::in_quotes(tall) +
+           ": its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
            "at most 65535 rows)"},
       {{"page"}, "missing IMAGE (see 'ocrutil page --help')"},
   };

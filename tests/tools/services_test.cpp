@@ -12,10 +12,15 @@
 
 #include <filesystem>
 
+#include "cli/tool_error.hpp"
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace ocrutil::test {
 namespace {
@@ -130,10 +135,10 @@ TEST(ToolProfile, Refusals) {
     return args;
   };
   const refusal cases[] = {
-      {with(missing, pair_box, ok), "cannot read '" + missing + "': no such file"},
+      {with(missing, pair_box, ok), "cannot read " + tool::in_quotes(missing) + ": no such file"},
       {with(tall, "0,0,7,0", ok),
-       "cannot take '" + tall +
-           "': its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
+       "cannot take " + tool::in_quotes(tall) +
+           ": its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
            "at most 65535 rows)"},
       {with(page, "1,2,3", ok), "bad --box '1,2,3': expected x0,y0,x1,y1"},
       {with(page, "5,0,4,0", ok), "bad --box '5,0,4,0': x0 must not exceed x1, nor y0 y1"},
@@ -158,7 +163,8 @@ TEST(ToolProfile, Refusals) {
   }
   const tool_result bad = run_tool(with(truncated, pair_box, ok));
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err.rfind("ocrutil profile: cannot read '" + truncated + "'", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err.rfind("ocrutil profile: cannot read " + tool::in_quotes(truncated), 0), 0u)
+      << bad.err;
 }
 
 TEST(ToolMatch, MapsAndTemplates) {
@@ -202,6 +208,8 @@ TEST(ToolMatch, MapsAndTemplates) {
 
 TEST(ToolMatch, Refusals) {
   const std::string long_s(65, 'a');
+  // A message quotes the first and last 32 bytes of a long argument.
+  const std::string quoted_s = std::string(32, 'a') + "..." + std::string(32, 'a');
   const std::string missing = tool_fixture("none.txt");
   struct refusal {
     std::vector<std::string> args;
@@ -209,19 +217,20 @@ TEST(ToolMatch, Refusals) {
   };
   const refusal cases[] = {
       {{"match", long_s, "a"},
-       "match: S '" + long_s + "' is 65 bytes: the library takes at most 64"},
+       "match: S '" + quoted_s + "' is 65 bytes: the library takes at most 64"},
       {{"match", "a", long_s},
-       "match: T '" + long_s + "' is 65 bytes: the library takes at most 64"},
+       "match: T '" + quoted_s + "' is 65 bytes: the library takes at most 64"},
       {{"match", "a"}, "match: missing S T (see 'ocrutil match --help')"},
       {{"match", "--utf8", "\xF0\x9F\x98\x80", "a"},
        "match: character U+1F600 at byte 1 (character 1) lies beyond U+FFFF: the library "
        "converts one UTF-16 unit a character"},
-      {{"wordlist", "a", missing}, "wordlist: cannot read '" + missing + "': no such file"},
+      {{"wordlist", "a", missing},
+       "wordlist: cannot read " + tool::in_quotes(missing) + ": no such file"},
       {{"wordlist", "a", tool_fixture("words.txt"), "--bogus"},
        "wordlist: unknown option '--bogus' (see 'ocrutil wordlist --help')"},
       {{"fle", "a", "n", "?!"}, "fle: bad FILL '?!': expected one single-byte character"},
       {{"fle", "a", long_s, "?"},
-       "fle: TEMPLATE '" + long_s + "' is 65 bytes: the library takes at most 64"},
+       "fle: TEMPLATE '" + quoted_s + "' is 65 bytes: the library takes at most 64"},
   };
   for (const refusal &c : cases) {
     const tool_result r = run_tool(c.args);
@@ -232,7 +241,7 @@ TEST(ToolMatch, Refusals) {
   scratch_dir dir("tool-words");
   const std::string empty = dir.write("empty.txt", std::vector<unsigned char>{'\n', '\n'});
   const tool_result r = run_tool({"wordlist", "a", empty});
-  EXPECT_EQ(r.err, "ocrutil wordlist: '" + empty + "' holds no word\n");
+  EXPECT_EQ(r.err, "ocrutil wordlist: " + tool::in_quotes(empty) + " holds no word\n");
 }
 
 TEST(ToolSettings, KeysAndDefaults) {
@@ -265,10 +274,48 @@ TEST(ToolSettings, KeysAndDefaults) {
   const tool_result gone = run_tool({"settings", missing, "Paths", "Tables"});
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.out, "");
-  EXPECT_EQ(gone.err, "ocrutil settings: cannot read '" + missing + "': no such file\n");
+  EXPECT_EQ(gone.err,
+            "ocrutil settings: cannot read " + tool::in_quotes(missing) + ": no such file\n");
   const tool_result size = run_tool({"settings", ini, "Paths", "Tables", "--size", "-1"});
   EXPECT_EQ(size.err,
             "ocrutil settings: bad --size '-1': expected a whole number from 0 to 65535\n");
+}
+
+// Word lists and settings files are regular files of a stated size: one
+// past it is refused before it is read (a word list) or handed to the
+// library (a settings file), and so are a device that never ends and a
+// FIFO, which would block the open.
+TEST(ToolInputFiles, WordListsAndSettingsFilesAreBounded) {
+  scratch_dir dir("tool-inputs");
+  // 4 MiB holds every word list the library can count; a byte more is no
+  // word list.  Settings files: 1 MiB.
+  const std::string words = dir.write("big.txt", std::vector<unsigned char>((4 << 20) + 1, 'a'));
+  const tool_result list = run_tool({"wordlist", "a", words});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_EQ(list.err, "ocrutil wordlist: cannot read " + tool::in_quotes(words) +
+                          ": more than 4194304 bytes, the most a word list may hold\n");
+  std::vector<unsigned char> ini((1 << 20) + 1, ' ');
+  const std::string header = "[Paths]\nTables = x\n";
+  std::copy(header.begin(), header.end(), ini.begin());
+  const std::string settings = dir.write("big.ini", ini);
+  const tool_result big = run_tool({"settings", settings, "Paths", "Tables"});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.err, "ocrutil settings: cannot read " + tool::in_quotes(settings) +
+                         ": more than 1048576 bytes, the most a settings file may hold\n");
+  // A byte less for each is read.
+  ini.pop_back();
+  EXPECT_EQ(run_tool({"settings", dir.write("ok.ini", ini), "Paths", "Tables"}).out,
+            "OCR_GetProfileString: 1\nvalue: x\n");
+#if !defined(_WIN32)
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {std::string("/dev/zero"), fifo}) {
+    const std::string refusal = ": cannot read " + tool::in_quotes(path) +
+                                ": not a regular file (a pipe or a device is not read)\n";
+    EXPECT_EQ(run_tool({"wordlist", "a", path}).err, "ocrutil wordlist" + refusal);
+    EXPECT_EQ(run_tool({"settings", path, "Paths", "Tables"}).err, "ocrutil settings" + refusal);
+  }
+#endif
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // characters.cpp - decoding and encoding of characters, and UTF-8 to and from
 // BIG5 through the library's Unicode entry points.
 //
-//   decode_double_byte, decode_utf8, put_code, put_utf8, utf8_to_big5,
-//   big5_to_utf8
+//   decode_piece, decode_double_byte, decode_utf8, whole_code, put_code,
+//   put_utf8, utf8_to_big5, big5_to_utf8
 
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/characters.hpp"
@@ -49,43 +51,62 @@ constexpr byte_rules rules[] = {
     {"Shift-JIS", ascii_or_katakana, sjis_lead, sjis_trail},
     {"KSC", ascii, lead_81_fe, ksc_trail},
 };
-static_assert(std::size(rules) == 4, "a rule a double_byte encoding, in its order");
+static_assert(std::size(rules) == 4 && static_cast<int>(double_byte::ksc) == 3,
+              "a rule a double_byte encoding, in its order");
+const byte_rules &rules_of(double_byte which) { return rules[static_cast<std::size_t>(which)]; }
 
-std::vector<character> decode_pairs(const std::string &text, const byte_rules &r) {
-  const std::string name = r.name;
-  std::vector<character> out;
-  for (std::size_t i = 0; i < text.size();) {
+// Where the decoders are: the piece, where it starts in the text, what
+// they found so far.
+struct piece_cursor {
+  std::string_view bytes;
+  std::size_t start_byte, start_char;
+  decoded_piece out;
+
+  // The text's byte number (from 1) of position i of the piece.
+  std::string byte_number(std::size_t i) const { return std::to_string(start_byte + i + 1); }
+  std::size_t char_number() const { return start_char + out.chars.size() + 1; }
+  decoded_piece stop(std::size_t i, std::string why) {
+    out.used = i;
+    out.error = std::move(why);
+    return std::move(out);
+  }
+};
+
+decoded_piece decode_pairs(piece_cursor c, const byte_rules &r, bool last) {
+  const std::string_view text = c.bytes;
+  const char *name = r.name;
+  std::size_t i = 0;
+  while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (r.single(lead)) {
-      out.push_back({lead, i + 1});
+      c.out.chars.push_back({lead, c.start_byte + i + 1});
       ++i;
       continue;
     }
     if (!r.lead(lead))
-      throw tool_error("bad " + name + " byte " + hex_byte(lead) + " at byte " +
-                       std::to_string(i + 1));
-    if (i + 1 >= text.size())
-      throw tool_error("truncated " + name + " character at byte " + std::to_string(i + 1) +
-                       ": the input ends after its lead byte");
+      return c.stop(i, std::string("bad ") + name + " byte " + hex_byte(lead) + " at byte " +
+                           c.byte_number(i));
+    if (i + 1 >= text.size()) {
+      if (!last)
+        break;
+      return c.stop(i, std::string("truncated ") + name + " character at byte " + c.byte_number(i) +
+                           ": the input ends after its lead byte");
+    }
     const auto trail = static_cast<unsigned char>(text[i + 1]);
     if (!r.trail(trail))
-      throw tool_error("bad " + name + " character " + hex_byte(lead) + " " + hex_byte(trail) +
-                       " at byte " + std::to_string(i + 1));
-    out.push_back({static_cast<std::uint32_t>(lead << 8 | trail), i + 1});
+      return c.stop(i, std::string("bad ") + name + " character " + hex_byte(lead) + " " +
+                           hex_byte(trail) + " at byte " + c.byte_number(i));
+    c.out.chars.push_back({static_cast<std::uint32_t>(lead << 8 | trail), c.start_byte + i + 1});
     i += 2;
   }
-  return out;
+  c.out.used = i;
+  return std::move(c.out);
 }
 
-} // namespace
-
-std::vector<character> decode_double_byte(const std::string &text, double_byte which) {
-  return decode_pairs(text, rules[static_cast<std::size_t>(which)]);
-}
-
-std::vector<character> decode_utf8(const std::string &text) {
-  std::vector<character> out;
-  for (std::size_t i = 0; i < text.size();) {
+decoded_piece decode_utf8_piece(piece_cursor c, bool last) {
+  const std::string_view text = c.bytes;
+  std::size_t i = 0;
+  while (i < text.size()) {
     const auto b0 = static_cast<unsigned char>(text[i]);
     int length = 0;
     std::uint32_t value = 0, minimum = 0;
@@ -98,29 +119,74 @@ std::vector<character> decode_utf8(const std::string &text) {
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
       length = 4, value = b0 & 0x07u, minimum = 0x10000;
     } else {
-      throw tool_error("bad UTF-8 byte " + hex_byte(b0) + " at byte " + std::to_string(i + 1));
+      return c.stop(i, "bad UTF-8 byte " + hex_byte(b0) + " at byte " + c.byte_number(i));
     }
-    if (i + static_cast<std::size_t>(length) > text.size())
-      throw tool_error("truncated UTF-8 character at byte " + std::to_string(i + 1));
+    if (i + static_cast<std::size_t>(length) > text.size()) {
+      // The next piece holds the rest, and tells then whether it is a
+      // character at all.
+      if (!last)
+        break;
+      return c.stop(i, "truncated UTF-8 character at byte " + c.byte_number(i));
+    }
+    bool continued = true;
     for (int k = 1; k < length; ++k) {
       const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80)
-        throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
+      continued = continued && (b & 0xC0) == 0x80;
       value = value << 6 | (b & 0x3Fu);
     }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      throw tool_error("bad UTF-8 character at byte " + std::to_string(i + 1));
+    if (!continued || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+      return c.stop(i, "bad UTF-8 character at byte " + c.byte_number(i));
     if (value > 0xFFFF) {
       std::string what;
       appendf(what, "U+%04X", static_cast<unsigned>(value));
-      throw tool_error("character " + what + " at byte " + std::to_string(i + 1) + " (character " +
-                       std::to_string(out.size() + 1) +
-                       ") lies beyond U+FFFF: the library converts one UTF-16 unit a character");
+      return c.stop(i, "character " + what + " at byte " + c.byte_number(i) + " (character " +
+                           std::to_string(c.char_number()) +
+                           ") lies beyond U+FFFF: the library converts one UTF-16 unit a "
+                           "character");
     }
-    out.push_back({value, i + 1});
+    c.out.chars.push_back({value, c.start_byte + i + 1});
     i += static_cast<std::size_t>(length);
   }
-  return out;
+  c.out.used = i;
+  return std::move(c.out);
+}
+
+std::vector<character> decoded_whole(decoded_piece piece) {
+  if (!piece.error.empty())
+    throw tool_error(piece.error);
+  return std::move(piece.chars);
+}
+
+} // namespace
+
+decoded_piece decode_piece(std::string_view piece, text_encoding which, std::size_t start_byte,
+                           std::size_t start_char, bool last) {
+  const piece_cursor c{piece, start_byte, start_char, {}};
+  switch (which) {
+  case text_encoding::big5: return decode_pairs(c, rules_of(double_byte::big5), last);
+  case text_encoding::gb: return decode_pairs(c, rules_of(double_byte::gb), last);
+  case text_encoding::utf8: break;
+  }
+  return decode_utf8_piece(c, last);
+}
+
+std::vector<character> decode_double_byte(const std::string &text, double_byte which) {
+  return decoded_whole(decode_pairs({text, 0, 0, {}}, rules_of(which), true));
+}
+
+std::vector<character> decode_utf8(const std::string &text) {
+  return decoded_whole(decode_piece(text, text_encoding::utf8, 0, 0, true));
+}
+
+bool whole_code(std::uint32_t code, text_encoding which) {
+  if (code < 0x80)
+    return true;
+  if (code < 0x100 || code > 0xFFFF || which == text_encoding::utf8)
+    return false;
+  const auto lead = static_cast<unsigned char>(code >> 8);
+  const auto trail = static_cast<unsigned char>(code & 0xFF);
+  const byte_rules &r = rules_of(which == text_encoding::big5 ? double_byte::big5 : double_byte::gb);
+  return r.lead(lead) && r.trail(trail);
 }
 
 void put_code(std::string &out, std::uint32_t code) {

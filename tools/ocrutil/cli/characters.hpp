@@ -4,6 +4,9 @@
 //   character            one character of a text: its value and position
 //   decode_utf8          UTF-8 cut into characters (refused beyond U+FFFF)
 //   decode_double_byte   BIG5, GB, Shift-JIS or KSC cut into characters
+//   decode_piece         a piece of a long BIG5, GB or UTF-8 text, cut
+//                        into characters where a piece ends inside one
+//   whole_code           a code the decoder of its encoding reads back
 //   put_code, put_utf8   a code or a UTF-16 unit written out
 //   utf8_to_big5         a whole text through Code_to_index and
 //   big5_to_utf8         IndexToCode / CodeToIndex and Index_to_code under
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ocrutil::tool {
@@ -25,9 +29,29 @@ struct character {
 };
 
 enum class double_byte { big5, gb, sjis, ksc };
+enum class text_encoding { big5, gb, utf8 };
 
 std::vector<character> decode_utf8(const std::string &text);
 std::vector<character> decode_double_byte(const std::string &text, double_byte which);
+
+// A piece of a longer text cut into characters: the characters it holds
+// whole, the bytes they take, and the refusal of the first byte that
+// starts no character (the characters before it are given all the same).
+struct decoded_piece {
+  std::vector<character> chars;
+  std::size_t used = 0; // bytes of the piece the characters take
+  std::string error;    // empty, or why the byte after them is no character
+};
+// start: where the piece begins in the whole text (bytes from 0) and how
+// many characters came before it, so that positions are the text's; a
+// character the end of a piece cuts is left for the next piece unless
+// this is the last, where it is refused as truncated.
+decoded_piece decode_piece(std::string_view piece, text_encoding which, std::size_t start_byte,
+                           std::size_t start_char, bool last);
+// Whether a code is one whole character of a double-byte encoding as the
+// tool reads it back (a byte below 0x80, or a lead and trail byte the
+// decoder takes).
+bool whole_code(std::uint32_t code, text_encoding which);
 
 // A code: one byte below 0x100, else lead byte then trail byte.
 void put_code(std::string &out, std::uint32_t code);

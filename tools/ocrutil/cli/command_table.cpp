@@ -9,7 +9,7 @@ namespace ocrutil::tool {
 const std::vector<command> &commands() {
   static const std::vector<command> all = {convert_command,  profile_command, match_command,
                                            wordlist_command, fle_command,     settings_command,
-                                           page_command};
+                                           page_command,     batch_command()};
   return all;
 }
 

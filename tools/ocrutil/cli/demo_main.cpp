@@ -39,8 +39,10 @@ struct page_outcome {
 
 page_outcome run_page(const std::vector<std::string> &args) {
   page_outcome outcome;
+  page_hooks hooks;
+  hooks.done = [&](const page_figures &f) { outcome.figures = f; };
   tool_io io;
-  io.on_page = [&](const page_figures &f) { outcome.figures = f; };
+  io.page = &hooks;
   outcome.ok = run_tool(args, io) == exit_success;
   outcome.error = io.err;
   return outcome;

@@ -32,6 +32,14 @@ const option_syntax *find_option(const command_syntax &syntax, std::string_view 
   return nullptr;
 }
 
+// An option with a value that also goes by a letter.
+const option_syntax *find_short_option(const command_syntax &syntax, char letter) {
+  for (const option_syntax &o : syntax.options)
+    if (o.short_name != 0 && o.short_name == letter && !o.value.empty())
+      return &o;
+  return nullptr;
+}
+
 std::string see_help(const command_syntax &syntax) {
   return " (see 'ocrutil " + std::string(syntax.name) + " --help')";
 }
@@ -52,11 +60,32 @@ std::string arguments::value_or(std::string_view option, std::string fallback) c
 
 arguments parse_arguments(const command_syntax &syntax, const std::vector<std::string> &args) {
   arguments parsed;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
+    if (options_ended) {
+      parsed.positionals_.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      if (arg.size() > 1 && arg[0] == '-')
-        throw tool_error("unknown option " + in_quotes(arg) + see_help(syntax));
+      if (arg.size() > 1 && arg[0] == '-') {
+        const option_syntax *option = find_short_option(syntax, arg[1]);
+        if (!option)
+          throw tool_error("unknown option " + in_quotes(arg) + see_help(syntax));
+        if (arg.size() > 2) {
+          parsed.values_[std::string(option->name)] = arg.substr(2);
+        } else {
+          if (i + 1 >= args.size())
+            throw tool_error("option " + in_quotes(arg) + " needs a value (" +
+                             std::string(option->value) + ")");
+          parsed.values_[std::string(option->name)] = args[++i];
+        }
+        continue;
+      }
       parsed.positionals_.push_back(arg);
       continue;
     }
@@ -107,7 +136,8 @@ void print_help(const command_syntax &syntax, std::string &out) {
     out += " " + std::string(syntax.positionals);
   out += "\n\n" + std::string(syntax.summary) + "\n\noptions:\n";
   auto print_option = [&out](const option_syntax &o) {
-    std::string left = "--" + std::string(o.name);
+    std::string left = o.short_name != 0 ? std::string{'-', o.short_name, ',', ' '} : "";
+    left += "--" + std::string(o.name);
     if (!o.value.empty())
       left += " " + std::string(o.value);
     appendf(out, "  %-22s %.*s\n", left.c_str(), static_cast<int>(o.help.size()), o.help.data());

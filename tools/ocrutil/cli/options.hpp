@@ -7,8 +7,11 @@
 //   print_help                  a subcommand's help from its syntax
 //   parse_int, parse_box, parse_choice   option values, checked
 //
-// Options are --name VALUE or --name=VALUE, flags --name; anything else is
-// a positional argument ("-" too, for standard input).  A parse error names
+// Options are --name VALUE or --name=VALUE, flags --name, and where an
+// option has a letter, -X VALUE or -XVALUE; anything else is a positional
+// argument ("-" too, for standard input).  "--" ends the
+// options: every argument after it is positional, so that one starting
+// with '-' can be given (`ocrutil match -- -5 5`).  A parse error names
 // the argument and points at the subcommand's --help.
 
 #pragma once
@@ -27,6 +30,7 @@ struct option_syntax {
   std::string_view name;  // without the leading dashes
   std::string_view value; // the value's name in the help; empty for a flag
   std::string_view help;
+  char short_name = 0; // a letter for -X VALUE or -XVALUE as well (batch's -j)
 };
 
 struct command_syntax {

@@ -5,6 +5,9 @@
 //
 // A subcommand runs inside a library_state (cli/session.hpp), which sets
 // the library up before it and closes everything after it, refused or not.
+// Its standard output is written once it has succeeded, through the
+// program's stream, whose failure (a full disk, a closed descriptor) is a
+// refusal like any other.
 
 #include <exception>
 #include <new>
@@ -17,6 +20,17 @@
 
 namespace ocrutil::tool {
 namespace {
+
+// Bytes through the program's stream where it has one, else kept in text.
+void emit(const std::function<void(std::string_view)> &stream, std::string &text,
+          std::string_view bytes) {
+  if (bytes.empty())
+    return;
+  if (stream)
+    stream(bytes);
+  else
+    text.append(bytes);
+}
 
 void print_tool_help(std::string &out) {
   out += "usage: ocrutil <subcommand> [options] [arguments]\n"
@@ -62,14 +76,22 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
   }
 
   int status = exit_success;
-  std::string out;
   std::optional<std::vector<BANK_INFO>> banks_at_end;
   {
     library_state library;
-    tool_io scratch{std::string(), std::string(), io.read_stdin, io.on_page};
+    // What the subcommand prints is kept until it succeeds; what it
+    // streams goes out at once.
+    tool_io scratch;
+    scratch.read_stdin = io.read_stdin;
+    scratch.read_stdin_some = io.read_stdin_some;
+    scratch.write_out = [&io](std::string_view bytes) { emit(io.write_out, io.out, bytes); };
+    scratch.write_err = [&io](std::string_view bytes) { emit(io.write_err, io.err, bytes); };
+    scratch.err_is_terminal = io.err_is_terminal;
+    scratch.page = io.page;
     session s{*cmd.syntax, args, scratch, library, std::nullopt};
     try {
       cmd.run(s);
+      status = s.status;
     } catch (const tool_error &e) {
       scratch.err += prefix + e.what() + "\n";
       status = exit_bad_input;
@@ -84,8 +106,14 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
       s.before_teardown();
     banks_at_end = std::move(s.banks_at_end);
     library.close_all();
-    if (status == exit_success)
-      io.out += scratch.out;
+    if (status != exit_bad_input) {
+      try {
+        emit(io.write_out, io.out, scratch.out);
+      } catch (const tool_error &e) {
+        scratch.err += prefix + e.what() + "\n";
+        status = exit_bad_input;
+      }
+    }
     io.err += scratch.err;
   }
   if (args.stats && banks_at_end) {

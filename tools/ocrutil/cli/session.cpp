@@ -2,11 +2,11 @@
 // code settings and a subcommand's input.
 //
 //   library_state, scoped_code_setting, session::before_teardown,
-//   session::input, default_table_dir
+//   session::input, session::stream_out, session::stream_err,
+//   default_table_dir
 
 #include "cli/session.hpp"
 #include "cli/bank_stats.hpp"
-#include "cli/output_files.hpp"
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "ocrutil/codes.h"
@@ -75,12 +75,28 @@ void session::before_teardown() {
     banks_at_end.emplace();
 }
 
-std::string session::input() {
+std::unique_ptr<input_pieces> session::input() {
   if (const auto path = args.value("in"); path && *path != "-")
-    return read_file(*path);
-  if (!io.read_stdin)
-    return std::string();
-  return io.read_stdin();
+    return open_input_file(*path);
+  return stdin_pieces(io.read_stdin_some, io.read_stdin);
+}
+
+void session::stream_out(std::string_view bytes) {
+  if (bytes.empty())
+    return;
+  if (io.write_out)
+    io.write_out(bytes);
+  else
+    io.out.append(bytes);
+}
+
+void session::stream_err(std::string_view bytes) {
+  if (bytes.empty())
+    return;
+  if (io.write_err)
+    io.write_err(bytes);
+  else
+    io.err.append(bytes);
 }
 
 } // namespace ocrutil::tool

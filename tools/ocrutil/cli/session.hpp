@@ -4,7 +4,8 @@
 //   library_state        the library's process-wide set-up, undone on every path
 //   code_setting         a text code and a code type (SetCodeParameter's pair)
 //   scoped_code_setting  a code setting for one phase, the old one given back
-//   session              a running subcommand: its arguments, streams, library
+//   session              a running subcommand: its arguments, streams, library,
+//                        the status it ends with
 //   default_table_dir    the table directory compiled into the tool
 //
 // Every run clears the bank table first (mem_init_bank) and closes what the
@@ -14,10 +15,13 @@
 
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/input_files.hpp"
 #include "cli/options.hpp"
 #include "ocrutil/types.h"
 
@@ -91,12 +95,21 @@ struct session {
   library_state &library;
   // The banks in use just before the tear-down, kept for --stats.
   std::optional<std::vector<BANK_INFO>> banks_at_end;
+  // The exit status of a run that was not refused (batch sets 3 when a
+  // page failed).
+  int status = 0;
 
   // A subcommand that tears down on its own calls this just before, so
   // that --stats shows the banks its work used.
   void before_teardown();
-  // Standard input, or the file named by --in when the syntax has it.
-  std::string input();
+  // Standard input, or the regular file named by --in when the syntax has
+  // it, a piece at a time.
+  std::unique_ptr<input_pieces> input();
+  // Bytes onto standard output (or standard error) now: they stand even
+  // when the subcommand is refused later.  Throws tool_error when
+  // standard output cannot take them.
+  void stream_out(std::string_view bytes);
+  void stream_err(std::string_view bytes);
 };
 
 // The table directory compiled into the tool (the repository's data/).

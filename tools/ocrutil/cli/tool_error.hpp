@@ -1,7 +1,8 @@
 // tool_error.hpp - the one error of the tool: bad input, told in one line.
 //
 //   tool_error   what the tool refuses, with the words that say why
-//   in_quotes    a path or an argument as messages show it
+//   in_quotes    a path or an argument as messages show it: whole, or its
+//                first and last 32 bytes joined by "..." when it is longer
 //
 // Whatever the tool refuses (an unknown option, a missing file, a bad box,
 // an image a bank cannot hold) is thrown as a tool_error whose text names
@@ -10,6 +11,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +21,35 @@ struct tool_error : std::runtime_error {
   explicit tool_error(const std::string &what) : std::runtime_error(what) {}
 };
 
-// A path as it appears in messages.
-inline std::string in_quotes(const std::string &text) { return "'" + text + "'"; }
+// The bytes a message quotes from each end of a long argument: enough to
+// keep a path's file name and the start of its folder, short enough that
+// an argument of any length leaves the message one readable line.
+inline constexpr std::size_t quoted_end_bytes = 32;
+
+// A path or an argument as it appears in messages.  A long one keeps its
+// two ends, which name the folder it starts in and the file itself; a cut
+// never falls inside a UTF-8 character (it moves to the character's edge,
+// keeping at most quoted_end_bytes on each side).
+inline std::string in_quotes(const std::string &text) {
+  std::string quoted(1, '\'');
+  if (text.size() <= 2 * quoted_end_bytes) {
+    quoted.append(text);
+  } else {
+    const auto continuation = [&text](std::size_t i) {
+      return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    std::size_t head = quoted_end_bytes;
+    while (head > 0 && continuation(head))
+      --head;
+    std::size_t tail = text.size() - quoted_end_bytes;
+    while (tail < text.size() && continuation(tail))
+      ++tail;
+    quoted.append(text, 0, head);
+    quoted.append("...");
+    quoted.append(text, tail, std::string::npos);
+  }
+  quoted.push_back('\'');
+  return quoted;
+}
 
 } // namespace ocrutil::tool

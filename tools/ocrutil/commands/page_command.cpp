@@ -51,8 +51,7 @@ std::string checked_languages(const std::string &text) {
 
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
-  if (std::find(std::begin(recogniser_names), std::end(recogniser_names), method) ==
-      std::end(recogniser_names))
+  if (!recogniser_known(method))
     throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
   if (method == "tesseract" && !tesseract_built())
     throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "
@@ -73,6 +72,8 @@ void run_page(session &s) {
     request.languages = checked_languages(*languages);
   if (truth_path)
     request.truth = read_truth(*truth_path);
+  if (s.io.page)
+    request.image_page = s.io.page->image_page;
   page_run run(s.library, std::move(request));
   run.open_recogniser = [&run, method] { return open_named_recogniser(run, method); };
 
@@ -93,8 +94,8 @@ void run_page(session &s) {
   write_file(dir + "/text.txt", run.figures.text.utf8);
   appendf(s.io.out, "wrote %s, %s/report.txt and %s/text.txt\n", picture.c_str(), dir.c_str(),
           dir.c_str());
-  if (s.io.on_page)
-    s.io.on_page(run.figures);
+  if (s.io.page && s.io.page->done)
+    s.io.page->done(run.figures);
 }
 
 const command_syntax page_syntax{

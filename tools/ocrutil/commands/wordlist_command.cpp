@@ -10,7 +10,7 @@
 
 #include "cli/characters.hpp"
 #include "cli/formatting.hpp"
-#include "cli/output_files.hpp"
+#include "cli/input_files.hpp"
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "commands/word_arguments.hpp"
@@ -21,11 +21,16 @@ namespace {
 
 // The most words the library counts (its count is 16 bits).
 constexpr int max_words = 32767;
+// The largest word list read: 32767 words of 64 BIG5 bytes (the longest
+// the library matches) take 96 bytes each in UTF-8 with a CR LF, 3.1 MB in
+// all; 4 MiB holds that and refuses any file that is no word list without
+// reading it all.
+constexpr std::size_t max_word_list_bytes = std::size_t{4} << 20;
 
 void run_wordlist(session &s) {
   const std::string source = library_string(s, s.args.positionals()[0], "S");
   const std::string &list_path = s.args.positionals()[1];
-  const std::string text = read_file(list_path);
+  const std::string text = read_input_file(list_path, max_word_list_bytes, "word list");
   // One word a line; empty lines are skipped (a zero byte between two
   // words is allowed, but an empty word would not be counted).
   std::string list;
@@ -78,9 +83,9 @@ const command_syntax wordlist_syntax{
     2,
     2,
     "the word of a list a string resembles most (match_wordlist)",
-    "FILE holds one word a line (empty lines are skipped).  Prints the number of\n"
-    "words, the chosen word with its position in the list (from 1) and its map, or\n"
-    "that no word resembles S.",
+    "FILE holds one word a line (empty lines are skipped), 4 MiB at most.  Prints\n"
+    "the number of words, the chosen word with its position in the list (from 1)\n"
+    "and its map, or that no word resembles S.",
     {utf8_option}};
 
 } // namespace

@@ -1,11 +1,14 @@
 // bitmap.cpp - bitmaps and the reader of the build.
 //
 //   bitmap::bitmap     a blank image of a given size
-//   read_image         PBM here, or every format through Leptonica
+//   read_image         PBM here, or every format through Leptonica, from
+//                      a regular file only
+//   read_image_page, image_pages   the pages of a multi-page TIFF
 //   reads_all_formats  which of the two this build does
 
 #include "image/bitmap.hpp"
-#include "cli/output_files.hpp"
+#include "cli/input_files.hpp"
+#include "cli/tool_error.hpp"
 #if OCRUTIL_TOOL_LEPTONICA
 #include "image/leptonica.hpp"
 #endif
@@ -24,12 +27,26 @@ bool reads_all_formats() {
 #endif
 }
 
-bitmap read_image(const std::string &path) {
-  check_readable(path);
+bitmap read_image(const std::string &path) { return read_image_page(path, 0); }
+
+bitmap read_image_page(const std::string &path, int page) {
+  require_regular_file(path);
 #if OCRUTIL_TOOL_LEPTONICA
-  return leptonica::read_binarised(path);
+  return leptonica::read_binarised_page(path, page);
 #else
+  if (page > 0)
+    throw tool_error("cannot read page " + std::to_string(page) + " of " + in_quotes(path) +
+                     ": this build reads PBM only, which holds one page");
   return read_pbm(path);
+#endif
+}
+
+int image_pages(const std::string &path) {
+#if OCRUTIL_TOOL_LEPTONICA
+  return leptonica::image_pages(path);
+#else
+  (void)path;
+  return 1;
 #endif
 }
 

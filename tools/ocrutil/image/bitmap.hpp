@@ -4,6 +4,7 @@
 //   overlap, area       the pixels two rects share, and one holds
 //   bitmap              rows of packed pixels in the library's convention
 //   read_image          any image the build can read, made one-bit
+//   read_image_page, image_pages   the pages of a multi-page TIFF
 //   read_pbm, write_pbm the tool's own PBM codec (P1 and P4)
 //   pbm_bytes           a bitmap as the bytes of a P4 file
 //
@@ -61,13 +62,25 @@ struct bitmap {
 // The largest image the tool takes, per side: far beyond any page scan and
 // small enough that width times height cannot overflow a size.
 inline constexpr int max_image_side = 1 << 20;
-// The most bytes of pixels the tool takes (a 300-dpi A0 page is 50 MiB).
+// The most bytes of pixels the tool takes, checked against an image's
+// header before any pixel is decoded: for the one-bit page it keeps (a
+// 600-dpi A0 page is 66 MiB) and for the image as Leptonica decodes it (a
+// 600-dpi A4 page in colour, 32 bits a pixel, is 133 MiB).  So a header
+// that claims a vast image costs nothing.
 inline constexpr std::size_t max_image_bytes = std::size_t{1} << 28;
+// The largest PBM file the tool's own reader reads whole: a P4 file of
+// max_image_bytes of pixels with its header, or a P1 page of 256 M pixels
+// with a separator after each.
+inline constexpr std::size_t max_pbm_file_bytes = std::size_t{1} << 29;
 
 // Reads a PBM file (P1 or P4), or with Leptonica any format it knows (PNG,
 // TIFF, PBM, ...), binarised: a grey or colour image by Otsu's threshold.
 // Throws tool_error naming the file and what was wrong.
 bitmap read_image(const std::string &path);
+// Page `page` (from 1) of a multi-page TIFF, or the image itself for 0.
+bitmap read_image_page(const std::string &path, int page);
+// How many pages an image holds: those of a TIFF, 1 for any other file.
+int image_pages(const std::string &path);
 // True when read_image understands more than PBM.
 bool reads_all_formats();
 

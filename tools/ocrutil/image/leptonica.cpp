@@ -1,10 +1,15 @@
 // leptonica.cpp - reading, binarising, components and pictures through
 // Leptonica.
 //
-//   read_binarised   pixRead; a grey or colour image goes to 8 bits and is
+//   read_binarised   the header first (pixReadHeader, a TIFF page's tags
+//                    with readHeaderTiff), its size checked before any
+//                    pixel memory is taken; then pixRead (pixReadTiff for
+//                    a page); a grey or colour image goes to 8 bits and is
 //                    cut at Otsu's threshold over the whole page (a fixed
 //                    half-way threshold for images under 16 pixels a side,
 //                    which Otsu's tiles cannot take)
+//   read_binarised_page  the same for one page of a multi-page TIFF
+//   image_pages      the pages of a TIFF (tiffGetCount), 1 for any other
 //   components       pixConnComp with 8-connectivity
 //   write_png        pixConvert1To32, pixRenderBoxArb / pixRenderLineArb,
 //                    pixWrite as PNG, under a temporary name
@@ -22,7 +27,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 
 #include "cli/output_files.hpp"
@@ -140,33 +147,112 @@ l_uint32 pixel_of(colour c) {
   return value;
 }
 
+// The pixel memory Leptonica takes for an image of this header: 1 to 16
+// bits a sample for one sample a pixel (or a colour map's index), 32 bits
+// a pixel for colour, rows padded to 32-bit words.  In 64 bits, so that no
+// header can wrap it.
+std::uint64_t decoded_bytes(l_int32 width, l_int32 height, l_int32 bps, l_int32 spp,
+                            bool colormap) {
+  const std::uint64_t depth =
+      (spp <= 1 || colormap) ? static_cast<std::uint64_t>(std::clamp(bps, 1, 16)) : 32;
+  const std::uint64_t words = (static_cast<std::uint64_t>(width) * depth + 31) / 32;
+  return words * 4 * static_cast<std::uint64_t>(height);
+}
+
+// The bytes of an image's samples packed row by row, as a raw PNM holds
+// them.
+std::uint64_t sample_bytes(l_int32 width, l_int32 height, l_int32 bps, l_int32 spp) {
+  const auto bits = static_cast<std::uint64_t>(width) *
+                    static_cast<std::uint64_t>(std::max(bps, 1)) *
+                    static_cast<std::uint64_t>(std::max(spp, 1));
+  return (bits + 7) / 8 * static_cast<std::uint64_t>(height);
+}
+
+std::uint64_t file_bytes(const std::string &path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// Refuses, from its header alone, an image past the tool's limits: a side
+// beyond max_image_side, or more than max_image_bytes of pixels either as
+// Leptonica decodes it or as the tool's one-bit page.
+void check_decoded_size(const std::string &path, l_int32 width, l_int32 height, l_int32 bps,
+                        l_int32 spp, bool colormap) {
+  const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
+  if (w > max_image_side || h > max_image_side || (w + 7) / 8 * h > max_image_bytes ||
+      decoded_bytes(width, height, bps, spp, colormap) > max_image_bytes)
+    throw tool_error("cannot read " + in_quotes(path) + ": an image of " + std::to_string(w) +
+                     " x " + std::to_string(h) + " pixels is too large");
+}
+
 } // namespace
 
-bitmap read_binarised(const std::string &path) {
+bitmap read_binarised(const std::string &path) { return read_binarised_page(path, 0); }
+
+bitmap read_binarised_page(const std::string &path, int page) {
   quiet();
   l_int32 format = IFF_UNKNOWN;
   pix_ptr pix;
+  bool header_read = false;
+  l_int32 width = 0, height = 0, bps = 0, spp = 0, colormap = 0;
   {
     silenced_stderr hush;
     findFileFormat(path.c_str(), &format);
-    if (format != IFF_UNKNOWN)
-      pix.reset(pixRead(path.c_str()));
+    // The header first: its size is checked before a pixel is decoded.
+    if (page > 0 && L_FORMAT_IS_TIFF(format)) {
+      l_int32 resolution = 0, tiff_format = 0;
+      header_read = readHeaderTiff(path.c_str(), page - 1, &width, &height, &bps, &spp, &resolution,
+                                   &colormap, &tiff_format) == 0;
+    } else if (format != IFF_UNKNOWN) {
+      l_int32 header_format = 0;
+      header_read =
+          pixReadHeader(path.c_str(), &header_format, &width, &height, &bps, &spp, &colormap) == 0;
+    }
   }
   if (format == IFF_UNKNOWN)
     throw tool_error("cannot read " + in_quotes(path) + ": not an image format Leptonica reads");
+  const auto damaged = [&] {
+    return tool_error("cannot read " + in_quotes(path) + ": a damaged or truncated " +
+                      format_name(format) + " image");
+  };
+  if (page > 0 && !L_FORMAT_IS_TIFF(format))
+    throw tool_error("cannot read page " + std::to_string(page) + " of " + in_quotes(path) +
+                     ": only a TIFF file holds pages");
+  if (!header_read || width < 1 || height < 1)
+    throw damaged();
+  check_decoded_size(path, width, height, bps, spp, colormap != 0);
+  // A PNM image keeps its samples whole (a text one takes more): a file
+  // shorter than its pixels is truncated, whatever its header says.
+  if (format == IFF_PNM && file_bytes(path) < sample_bytes(width, height, bps, spp))
+    throw damaged();
+  {
+    silenced_stderr hush;
+    pix.reset(page > 0 ? pixReadTiff(path.c_str(), page - 1) : pixRead(path.c_str()));
+  }
   if (!pix)
-    throw tool_error("cannot read " + in_quotes(path) + ": a damaged or truncated " +
-                     format_name(format) + " image");
-  const auto width = static_cast<std::uint64_t>(pixGetWidth(pix.get()));
-  const auto height = static_cast<std::uint64_t>(pixGetHeight(pix.get()));
-  if (width > max_image_side || height > max_image_side ||
-      (width + 7) / 8 * height > max_image_bytes)
-    throw tool_error("cannot read " + in_quotes(path) + ": an image of " + std::to_string(width) +
-                     " x " + std::to_string(height) + " pixels is too large");
+    throw damaged();
   pix = binarised(std::move(pix));
   if (!pix)
     throw tool_error("cannot read " + in_quotes(path) + ": it cannot be made one-bit");
   return bitmap_of(pix.get());
+}
+
+int image_pages(const std::string &path) {
+  quiet();
+  silenced_stderr hush;
+  l_int32 format = IFF_UNKNOWN;
+  findFileFormat(path.c_str(), &format);
+  if (!L_FORMAT_IS_TIFF(format))
+    return 1;
+  std::FILE *f = fopenReadStream(path.c_str());
+  if (f == nullptr)
+    return 1;
+  l_int32 pages = 1;
+  if (tiffGetCount(f, &pages) != 0 || pages < 1)
+    pages = 1;
+  std::fclose(f);
+  return pages;
 }
 
 std::vector<rect> components(const bitmap &image) {

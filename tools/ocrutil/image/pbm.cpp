@@ -10,12 +10,16 @@
 // white-space byte after the height, (width + 7) / 8 bytes each, with the
 // same bit order as the library's bitmaps; the padding bits of a row's last
 // byte are cleared on reading, so no ink lies beyond the width.  P1 pixels
-// are the characters 0 and 1, white space between them optional.
+// are the characters 0 and 1, white space between them optional.  No
+// pixel memory is taken for what the file does not hold: P4 rows are
+// counted first, P1 rows added as they are read.  A file is read whole, at
+// most max_pbm_file_bytes.
 
 #include <cctype>
 #include <cstdint>
 #include <string>
 
+#include "cli/input_files.hpp"
 #include "cli/output_files.hpp"
 #include "cli/tool_error.hpp"
 #include "image/bitmap.hpp"
@@ -69,16 +73,19 @@ public:
   std::size_t pos_ = 0;
 };
 
-void read_packed_rows(header_reader &in, bitmap &image) {
+// The rows are counted before the image is made: a header that claims
+// more rows than the file holds costs no pixel memory.
+bitmap read_packed_rows(header_reader &in, int width, int height) {
   // Exactly one white-space byte ends the header of a packed file.
   if (in.pos_ >= in.bytes_.size() || !std::isspace(static_cast<unsigned char>(in.bytes_[in.pos_])))
     in.fail("bad PBM header: no white space before the pixels");
   ++in.pos_;
   const std::size_t available = in.bytes_.size() - in.pos_;
-  const std::size_t rows_present = available / image.stride_bytes();
-  if (rows_present < static_cast<std::size_t>(image.height))
-    in.fail("truncated PBM: " + std::to_string(rows_present) + " of " +
-            std::to_string(image.height) + " rows present");
+  const std::size_t rows_present = available / static_cast<std::size_t>((width + 7) / 8);
+  if (rows_present < static_cast<std::size_t>(height))
+    in.fail("truncated PBM: " + std::to_string(rows_present) + " of " + std::to_string(height) +
+            " rows present");
+  bitmap image(width, height);
   in.bytes_.copy(reinterpret_cast<char *>(image.bits.data()), image.bits.size(), in.pos_);
   const int spare_bits = image.stride * 8 - image.width;
   if (spare_bits > 0) {
@@ -86,22 +93,33 @@ void read_packed_rows(header_reader &in, bitmap &image) {
     for (int y = 0; y < image.height; ++y)
       image.row(y)[image.stride - 1] &= keep;
   }
+  return image;
 }
 
-void read_text_pixels(header_reader &in, bitmap &image) {
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
+// A row is added as its first pixel is read, so the image holds memory for
+// the pixels the file gives, never for the rows its header only claims.
+bitmap read_text_pixels(header_reader &in, int width, int height) {
+  bitmap image;
+  image.width = width;
+  image.stride = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       in.skip_space_and_comments();
       if (in.pos_ >= in.bytes_.size())
         in.fail("truncated PBM: pixels end in row " + std::to_string(y + 1) + " of " +
-                std::to_string(image.height));
+                std::to_string(height));
       const char c = in.bytes_[in.pos_++];
+      if (x == 0) {
+        image.bits.resize(image.bits.size() + image.stride_bytes());
+        image.height = y + 1;
+      }
       if (c == '1')
         image.set_ink(x, y);
       else if (c != '0')
         in.fail(std::string("bad PBM pixel '") + c + "' in row " + std::to_string(y + 1));
     }
   }
+  return image;
 }
 
 } // namespace
@@ -119,15 +137,14 @@ bitmap parse_pbm(std::string_view bytes, const std::string &name) {
       max_image_bytes)
     in.fail("an image of " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels is too large");
-  bitmap image(width, height);
   if (packed)
-    read_packed_rows(in, image);
-  else
-    read_text_pixels(in, image);
-  return image;
+    return read_packed_rows(in, width, height);
+  return read_text_pixels(in, width, height);
 }
 
-bitmap read_pbm(const std::string &path) { return parse_pbm(read_file(path), path); }
+bitmap read_pbm(const std::string &path) {
+  return parse_pbm(read_input_file(path, max_pbm_file_bytes, "PBM image"), path);
+}
 
 std::string pbm_bytes(const bitmap &image) {
   std::string out =

@@ -43,6 +43,7 @@ enum class direction_choice { automatic, horizontal, vertical };
 
 struct page_request {
   std::string image_path;
+  int image_page = 0;              // a page of a multi-page TIFF (from 1; batch), 0 the image
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
   // The page's script: --script, else the truth's, else Traditional Chinese.

@@ -1,5 +1,6 @@
 // read_image_step.cpp - the page image, read by the build's reader and
-// checked against what a special bank can hold.
+// checked against what a special bank can hold (a page of a multi-page
+// TIFF where batch asks for one).
 //
 //   read_image_step
 
@@ -9,7 +10,11 @@
 namespace ocrutil::tool {
 
 void read_image_step(page_run &run) {
-  run.image = run.image_work([&] { return run.images.read(run.request.image_path); });
+  run.image = run.image_work([&] {
+    return run.request.image_page > 0
+               ? read_image_page(run.request.image_path, run.request.image_page)
+               : run.images.read(run.request.image_path);
+  });
   check_fits_a_bank(run.image, run.request.image_path);
 }
 

@@ -18,6 +18,8 @@ std::string recogniser_languages(std::string_view name, const recogniser_options
 
 std::unique_ptr<recogniser> make_recogniser(std::string_view name,
                                             const recogniser_options &options) {
+  if (const recogniser_maker added = added_recogniser(name))
+    return added(options);
   if (name == "truth") {
     if (options.truth == nullptr)
       throw tool_error("--recognize truth needs --truth FILE");

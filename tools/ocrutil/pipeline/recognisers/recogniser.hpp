@@ -86,4 +86,15 @@ std::unique_ptr<recogniser> make_tesseract_box_recogniser(const std::string &lan
 
 bool tesseract_built() noexcept;
 
+// Recognisers a program adds to the built-in ones by name, looked up
+// before them: the stand-ins of the tests (one that never returns, one
+// that crashes), which the batch's worker processes see because they are
+// forks of the program that added them.
+using recogniser_maker = std::unique_ptr<recogniser> (*)(const recogniser_options &);
+void add_recogniser(std::string_view name, recogniser_maker make);
+// The maker added under a name, or null.
+recogniser_maker added_recogniser(std::string_view name);
+// A recogniser built in or added.
+bool recogniser_known(std::string_view name);
+
 } // namespace ocrutil::tool
