@@ -152,11 +152,12 @@ TEST(ToolTruthFile, OnlyARegularFileOfBoundedSize) {
     out << "page 10 10 300\n";
   }
   std::filesystem::resize_file(big, tool::max_truth_bytes + 1);
-  EXPECT_EQ(refusal(big), "cannot read the truth file '" + big + "': it holds 16777217 bytes, " +
-                              "more than the 16777216 a truth file may");
+  EXPECT_EQ(refusal(big), "cannot read the truth file '" + big +
+                              "': more than 16777216 bytes, the most a truth file may hold");
 #ifndef _WIN32
   EXPECT_EQ(refusal("/dev/null"),
-            "cannot read the truth file '/dev/null': it is not a regular file");
+            "cannot read the truth file '/dev/null': not a regular file (a pipe or a device is "
+            "not read)");
 #endif
 }
 

@@ -38,13 +38,9 @@ int characters_read(const std::string &utf8) {
   return count;
 }
 
-// Attribute 5 of the merged sub-block: 1 across.
-constexpr int direction_across = 1;
-
 void take_figures(page_result &r, const page_figures &f) {
-  // The page's life reads BIG5 pages, Traditional Chinese.
-  r.script = "tc";
-  r.direction = f.merge.direction == direction_across ? "horizontal" : "vertical";
+  r.script = f.script.name;
+  r.direction = f.script.direction.vertical ? "vertical" : "horizontal";
   r.characters = characters_read(f.text.utf8);
   if (f.scored) {
     r.right = f.after_filters.right;

@@ -15,8 +15,12 @@
 namespace ocrutil::tool {
 namespace {
 
-[[noreturn]] void refuse(const std::string &path, const std::string &why) {
-  throw tool_error("cannot read " + in_quotes(path) + ": " + why);
+[[noreturn]] void refuse(const std::string &path, const std::string &why,
+                         std::string_view called = {}) {
+  std::string what = "cannot read ";
+  if (!called.empty())
+    what.append(called).append(" ");
+  throw tool_error(what + in_quotes(path) + ": " + why);
 }
 
 struct file_closer {
@@ -24,11 +28,22 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
-file_ptr open_regular(const std::string &path) {
-  require_regular_file(path);
+void check_regular_file(const std::string &path, std::string_view called) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status))
+    refuse(path, "no such file", called);
+  if (std::filesystem::is_directory(status))
+    refuse(path, "it is a directory", called);
+  if (!std::filesystem::is_regular_file(status))
+    refuse(path, "not a regular file (a pipe or a device is not read)", called);
+}
+
+file_ptr open_regular(const std::string &path, std::string_view called = {}) {
+  check_regular_file(path, called);
   file_ptr f(std::fopen(path.c_str(), "rb"));
   if (!f)
-    refuse(path, "it cannot be opened");
+    refuse(path, "it cannot be opened", called);
   return f;
 }
 
@@ -77,22 +92,16 @@ private:
 
 } // namespace
 
-void require_regular_file(const std::string &path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status))
-    refuse(path, "no such file");
-  if (std::filesystem::is_directory(status))
-    refuse(path, "it is a directory");
-  if (!std::filesystem::is_regular_file(status))
-    refuse(path, "not a regular file (a pipe or a device is not read)");
-}
+void require_regular_file(const std::string &path) { check_regular_file(path, {}); }
 
-std::string read_input_file(const std::string &path, std::size_t limit, std::string_view what) {
-  const file_ptr f = open_regular(path);
+std::string read_input_file(const std::string &path, std::size_t limit, std::string_view what,
+                            std::string_view called) {
+  const file_ptr f = open_regular(path, called);
   const auto too_large = [&] {
-    refuse(path, "more than " + std::to_string(limit) + " bytes, the most a " + std::string(what) +
-                     " may hold");
+    refuse(path,
+           "more than " + std::to_string(limit) + " bytes, the most a " + std::string(what) +
+               " may hold",
+           called);
   };
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -104,7 +113,7 @@ std::string read_input_file(const std::string &path, std::size_t limit, std::str
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
     if (n == 0) {
       if (std::ferror(f.get()))
-        refuse(path, io_error_words(errno));
+        refuse(path, io_error_words(errno), called);
       return bytes;
     }
     if (n > limit - bytes.size())

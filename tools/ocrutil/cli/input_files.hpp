@@ -32,8 +32,11 @@ void require_regular_file(const std::string &path);
 
 // The whole of a regular file of at most limit bytes; `what` names the
 // kind of file in the refusal ("word list": "cannot read 'w.txt': more
-// than 4194304 bytes, the most a word list may hold").
-std::string read_input_file(const std::string &path, std::size_t limit, std::string_view what);
+// than 4194304 bytes, the most a word list may hold").  A caller whose
+// refusals name the file's kind before its path ("cannot read the truth
+// file 't': no such file") gives that name as `called`.
+std::string read_input_file(const std::string &path, std::size_t limit, std::string_view what,
+                            std::string_view called = {});
 
 class input_pieces {
 public:

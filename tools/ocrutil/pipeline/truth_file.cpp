@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "cli/formatting.hpp"
+#include "cli/input_files.hpp"
 #include "cli/tool_error.hpp"
 #include "pipeline/truth_file.hpp"
 
@@ -25,37 +26,6 @@ namespace {
 
 // The skew a page can be read with at all.
 constexpr double max_skew_degrees = 45;
-
-std::string read_bounded(const std::string &path) {
-  const auto refuse = [&](const std::string &why) {
-    return tool_error("cannot read the truth file " + in_quotes(path) + ": " + why);
-  };
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status))
-    throw refuse("no such file");
-  if (!std::filesystem::is_regular_file(status))
-    throw refuse(std::filesystem::is_directory(status) ? "it is a directory"
-                                                       : "it is not a regular file");
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec)
-    throw refuse("its size cannot be had");
-  if (size > max_truth_bytes)
-    throw refuse("it holds " + std::to_string(size) + " bytes, more than the " +
-                 std::to_string(max_truth_bytes) + " a truth file may");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw refuse("it cannot be opened");
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  // A file that grew since is read to the size it had; one that shrank is
-  // read to its end.
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad())
-    throw refuse("read error");
-  return bytes;
-}
 
 // The fields of one record, taken one at a time; each refusal names what
 // was wanted.
@@ -258,7 +228,7 @@ void check_codes(reading &r, const std::string &path) {
 } // namespace
 
 page_truth read_truth(const std::string &path) {
-  const std::string text = read_bounded(path);
+  const std::string text = read_input_file(path, max_truth_bytes, "truth file", "the truth file");
   reading r;
   std::istringstream lines(text);
   std::string line;

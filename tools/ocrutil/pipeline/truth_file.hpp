@@ -67,7 +67,7 @@ struct page_truth {
 // 8-point type at 600 dpi on A3 holds some 40 000 characters of about 40
 // bytes each, so 16 MiB is ten times any real page, and it bounds what a
 // mistaken path (an image, a log) can make the tool hold.
-inline constexpr std::uintmax_t max_truth_bytes = std::uintmax_t{16} << 20;
+inline constexpr std::size_t max_truth_bytes = std::size_t{16} << 20;
 
 // Throws tool_error naming the file (and the line) that is wrong; a path
 // that is not a regular file (a directory, a device, a pipe) is refused
