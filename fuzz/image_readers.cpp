@@ -21,17 +21,15 @@
 #include "bitmap.hpp"
 #include "error.hpp"
 #if OCRUTIL_TOOL_LEPTONICA
+#include "fuzz_support.hpp"
 #include "support/scratch_dir.hpp"
 #endif
 
 namespace {
 
-namespace tool = ocrutil::tool;
+using fuzz::require;
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+namespace tool = ocrutil::tool;
 
 // Width and height as a PBM header gives them, read on its own: the magic,
 // then two runs of digits after white space and comments.  Only asked of

@@ -28,8 +28,10 @@
 #include "ocrutil/profiles.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
+#include "support/boxes.hpp"
 #include "support/bytes.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -58,17 +60,6 @@ struct sweep_run {
     seam.fail(0, false);
   }
 };
-
-struct tallies {
-  int banks = 0;
-  int allocations = 0;
-};
-
-tallies read_tallies() {
-  tallies t;
-  get_unfreed_memory_buffer(&t.banks, &t.allocations);
-  return t;
-}
 
 // What the allocations of one call are, in order, as seen by one seam.
 enum class role {
@@ -629,12 +620,8 @@ TEST_F(AllocationSweep, BoundaryProjection) {
     const SPAN_RECT right = second->cpnt_list->image_rect;
     const SPAN_RECT left_expected = run.k == 1 ? SPAN_RECT{2, 10, 3, 3} : SPAN_RECT{4, 10, 3, 3};
     const SPAN_RECT right_expected = run.k == 2 ? SPAN_RECT{10, 20, 3, 3} : SPAN_RECT{10, 18, 3, 3};
-    for (const auto &[got, expected] : {std::pair{left, left_expected}, {right, right_expected}}) {
-      EXPECT_EQ(got.x0, expected.x0);
-      EXPECT_EQ(got.x1, expected.x1);
-      EXPECT_EQ(got.y0, expected.y0);
-      EXPECT_EQ(got.y1, expected.y1);
-    }
+    EXPECT_TRUE(same(left, left_expected));
+    EXPECT_TRUE(same(right, right_expected));
     // The characters' boxes follow their pieces.
     EXPECT_EQ(first->image_box.x0, left_expected.x0);
     EXPECT_EQ(second->image_box.x1, right_expected.x1);

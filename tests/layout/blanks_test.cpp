@@ -12,6 +12,7 @@
 #include "ocrutil/codes.h"
 #include "ocrutil/layout.h"
 #include "page/page_fixture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -132,12 +133,6 @@ protected:
   std::vector<CHAR_NODE *> originals_;
   std::vector<LINE_NODE *> lines_;
 };
-
-int allocations() {
-  int count = 0;
-  get_unfreed_memory_buffer(nullptr, &count);
-  return count;
-}
 
 int blanks_in(const std::string &description) {
   int n = 0;
@@ -265,13 +260,13 @@ TEST_F(Blanks, EdgeCases) {
     originals_.clear();
     LINE_NODE *line = make_line(c.line);
     const int free_before = free_count(node_kind::character);
-    const int allocations_before = allocations();
+    const int allocations_before = allocation_count();
     EXPECT_EQ(find_max_tabline_space_num(line, c.size, c.line.vertical ? 1 : 0, c.origin), 1);
     EXPECT_EQ(describe(line), c.want);
     // Every blank came from the pool, and nothing else did; the Korean
     // histograms take no counted memory.
     EXPECT_EQ(free_before - free_count(node_kind::character), blanks_in(c.want));
-    EXPECT_EQ(allocations(), allocations_before);
+    EXPECT_EQ(allocation_count(), allocations_before);
   }
   EXPECT_TRUE(capture.traces.empty());
   EXPECT_TRUE(capture.messages.empty());

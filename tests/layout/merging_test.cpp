@@ -15,6 +15,7 @@
 #include "ocrutil/page.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
+#include "support/boxes.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -42,10 +43,6 @@ word word_of(const unsigned char *attr) {
   word w;
   std::memcpy(w.data(), attr, w.size());
   return w;
-}
-
-bool same(const BOX &a, const BOX &b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
 // ---- The merge table --------------------------------------------------------

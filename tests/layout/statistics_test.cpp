@@ -19,6 +19,7 @@
 #include "ocrutil/layout.h"
 #include "ocrutil/page.h"
 #include "platform/os.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -117,12 +118,6 @@ SUBBLOCK_PARAMETER sentinel_record() {
   f.fill(sentinel);
   std::memcpy(&p, f.data(), sizeof p);
   return p;
-}
-
-int allocation_count() {
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return allocations;
 }
 
 class Statistics : public ::testing::Test {
