@@ -493,7 +493,8 @@ TEST_F(AllocationSweep, ProjectionProfileArrays) {
     pos[0] = 77;
     CUT_LIST result{-5, pos, type};
     run.arm();
-    const int made = img_profile(three_runs().data(), 4, box, 118, &result, 50, 0);
+    const int made =
+        img_profile(three_runs().data(), 4, box, OCR_DIRECTION_VERTICAL, &result, 50, 0);
     run.disarm();
     if (run.k == 0) {
       EXPECT_EQ(made, 1);
@@ -549,7 +550,7 @@ TEST_F(AllocationSweep, CutFinderArrays) {
     const tallies before = read_tallies();
     CUT_LIST result{-5, nullptr, nullptr};
     run.arm();
-    const int made = binimg_profile(&image, box, 118, 2, &result, 0);
+    const int made = binimg_profile(&image, box, OCR_DIRECTION_VERTICAL, 2, &result, 0);
     run.disarm();
     int released = 0;
     if (run.k == 0) {
@@ -611,7 +612,8 @@ TEST_F(AllocationSweep, BoundaryProjection) {
     c->image_rect = c->layout_rect = SPAN_RECT{2, 20, 0, 7};
     first->cpnt_list = c;
     run.arm();
-    const int moved = UpdateBoundaryBetweenCharacters(&image, first, second, 10, 104);
+    const int moved =
+        UpdateBoundaryBetweenCharacters(&image, first, second, 10, OCR_DIRECTION_HORIZONTAL);
     run.disarm();
     EXPECT_EQ(moved, 1);
     ASSERT_NE(first->cpnt_list, nullptr);
@@ -733,7 +735,7 @@ TEST_F(AllocationSweep, BlanksFromADrainedPool) {
       *tail = c;
       tail = &c->next;
     }
-    line->direction = 104;
+    line->direction = OCR_DIRECTION_HORIZONTAL;
     line->char_size = 20;
     line->x0 = 100;
     const std::vector<void *> held = drain(chars);
@@ -748,7 +750,8 @@ TEST_F(AllocationSweep, BlanksFromADrainedPool) {
     if (run.k == 0) {
       // Blanks at the head, the first character, one blank, the second.
       ASSERT_GE(types.size(), 5u);
-      EXPECT_EQ(std::vector<int>(types.end() - 3, types.end()), (std::vector<int>{1, 9, 1}));
+      EXPECT_EQ(std::vector<int>(types.end() - 3, types.end()),
+                (std::vector<int>{1, OCR_CHAR_TYPE_BLANK, 1}));
       complete = types;
       EXPECT_TRUE(capture.messages.empty());
       EXPECT_EQ(read_tallies().banks, before.banks + 1);

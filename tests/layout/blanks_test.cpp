@@ -17,8 +17,8 @@
 namespace ocrutil::test {
 namespace {
 
-constexpr int horizontal = 104;
-constexpr int vertical_direction = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL;
+constexpr int vertical_direction = OCR_DIRECTION_VERTICAL;
 
 // One character of a test line, along the line's axis.
 struct glyph {
@@ -31,8 +31,8 @@ struct glyph {
 
 glyph single_byte(int at) { return glyph{at, 40, -65}; } // the letter A
 glyph no_component(int at) { return glyph{at, 40, 100, false}; }
-// A blank an earlier call left: no component, the space, type 9.
-glyph old_blank(int at) { return glyph{at, 40, -32, false, 9}; }
+// A blank an earlier call left: no component, the space, the blank's type.
+glyph old_blank(int at) { return glyph{at, 40, -32, false, OCR_CHAR_TYPE_BLANK}; }
 
 struct line_syntax {
   std::vector<glyph> glyphs;
@@ -105,7 +105,7 @@ protected:
     std::memset(&blank, 0, sizeof blank);
     blank.cand_count = 1;
     blank.cand_code[0] = -32;
-    blank.char_type = 9;
+    blank.char_type = OCR_CHAR_TYPE_BLANK;
     blank.next = c.next;
     return std::memcmp(&blank, &c, sizeof blank) == 0;
   }
@@ -190,7 +190,12 @@ const blank_case blank_cases[] = {
     // An old blank: no gap before it (no components) nor after it.
     {"old blank", 0, 40, 0, {{{0}, old_blank(200), {400}}}, "0 1 2"},
     // The rule after a blank goes by char_type, even with a component.
-    {"blank with a component", 0, 40, 0, {{{0}, {200, 40, -32, true, 9}, {400}}}, "0 _ 1 2"},
+    {"blank with a component",
+     0,
+     40,
+     0,
+     {{{0}, {200, 40, -32, true, OCR_CHAR_TYPE_BLANK}, {400}}},
+     "0 _ 1 2"},
     {"vertical old blank", 0, 40, 0, {{{0}, old_blank(200), {400}}, true}, "0 1 2"},
     // char_size 100 > 2 * 40: S = 100, wide 150, the minimum advance 150,
     // the unit 93 / 2 = 46 (gap 111 or 112 > 59.8); leading unit 46 fits

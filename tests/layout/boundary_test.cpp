@@ -20,8 +20,8 @@
 namespace ocrutil::test {
 namespace {
 
-constexpr int horizontal = 104;
-constexpr int vertical = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL; // the boundary is a column
+constexpr int vertical = OCR_DIRECTION_VERTICAL;     // the boundary is a row
 
 // The test page: 8 bytes (64 pixels) a row, 24 rows.
 constexpr int page_bytes = 8;

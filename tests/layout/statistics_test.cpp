@@ -24,8 +24,8 @@
 namespace ocrutil::test {
 namespace {
 
-constexpr int h_dir = 104; // 'h'
-constexpr int v_dir = 118; // 'v'
+constexpr int h_dir = OCR_DIRECTION_HORIZONTAL;
+constexpr int v_dir = OCR_DIRECTION_VERTICAL;
 
 // A double-byte class that every encoding's reverse patching leaves as it
 // is and that lies above every lowest kanji class (checked below).

@@ -56,9 +56,9 @@ struct bitmap {
   const void *data() const { return bits.data(); }
 };
 
-// The bitmap whose rows (direction 104) or columns (118) hold the given
-// numbers of ink pixels, each counted from the first pixel of its row or
-// column.
+// The bitmap whose rows (OCR_DIRECTION_HORIZONTAL) or columns
+// (OCR_DIRECTION_VERTICAL) hold the given numbers of ink pixels, each
+// counted from the first pixel of its row or column.
 inline bitmap with_profile(const std::vector<int> &counts, bool columns) {
   int longest = 1;
   for (int c : counts)
