@@ -4,7 +4,10 @@
 #   make check   the whole matrix: native Release, ASan+UBSan, valgrind,
 #                i686 Linux, the Windows DLL with its tests under Wine, and
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
-#                where clang with libFuzzer is installed)
+#                where clang with libFuzzer is installed); the legs run side
+#                by side (scripts/check.sh), each leg's output in
+#                build-logs/<leg>.log, and a table of their wall times ends
+#                the run
 #   make bench   build and run the benchmarks (build-bench/)
 #   make demo    render the sample page and run `ocrutil page` on it (build/demo/)
 #   make fuzz    run every fuzz target for FUZZ_SECONDS each (build-fuzz/,
@@ -15,6 +18,10 @@
 # Each target first makes sure its packages are installed (scripts/deps.sh).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Legs of `make check` at once, each with JOBS jobs (6: all of them).
+# Lower it on a machine short of memory: a running leg takes about 0.5 GiB
+# a job.
+CHECK_LEGS ?= 6
 FUZZ_SECONDS ?= 300
 FUZZ_CHECK_SECONDS ?= 20
 CMAKE ?= cmake
@@ -44,7 +51,10 @@ deps-fuzz:
 test: deps-native
 	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-check: deps check-native check-asan check-valgrind check-i686 check-windows check-fuzz
+# The legs side by side, longest first; `make check-<leg>` runs one alone
+# with its output on the terminal.
+check: deps
+	@JOBS=$(JOBS) CHECK_LEGS=$(CHECK_LEGS) bash scripts/check.sh
 
 check-native check-asan check-valgrind: deps-native
 check-i686 check-windows: deps
@@ -52,14 +62,21 @@ check-i686 check-windows: deps
 check-native:
 	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
 
+# The memory-checking legs build Debug (assertions on) at -O1, the level
+# both tools' manuals advise for speed (valgrind's: -O1 works well, -O2
+# and above may report uninitialised values that are not).  At -O0 every
+# small accessor is a call: valgrind then takes twenty to thirty times as
+# long over the pool and tree tests.
+MEMCHECK_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+
 check-asan:
-	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_WITH_TESSERACT=OFF,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
+	$(call leg,build-asan,$(MEMCHECK_FLAGS) -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_WITH_TESSERACT=OFF,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
 
 # The native Debug suite under valgrind's memcheck; tests labelled slow
 # (long exhaustive runs) and script (CMake scripts, not our programs) are
 # left out.
 check-valgrind:
-	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
+	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") $(MEMCHECK_FLAGS) -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
 	$(CMAKE) --build build-valgrind -j $(JOBS)
 	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 
@@ -80,25 +97,13 @@ bench: deps-native
 	$(CMAKE) --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Each target starts from a copy of its committed corpus and regression
-# cases and keeps what it finds in build-fuzz/corpus/<name>; a failing input
-# lands in build-fuzz/crashes/ (once fixed, add it to
-# fuzz/regressions/<name>/, where every build replays it as a test).
+# Builds the fuzz targets, then runs each for the given time, JOBS at
+# once (scripts/fuzz_run.sh: corpus, crashes and logs in build-fuzz/).
 # $(call fuzz_run,seconds)
 define fuzz_run
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $$(test -f build-fuzz/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRUTIL_FUZZ=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_BUILD_TESTS=OFF -DOCRUTIL_BUILD_TOOLS=OFF
 	$(CMAKE) --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/crashes
-	@for f in build-fuzz/bin/fuzz_*; do \
-	  name=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
-	  for seeds in fuzz/corpus/$$name fuzz/regressions/$$name; do \
-	    [ -d $$seeds ] && cp -n $$seeds/* build-fuzz/corpus/$$name/ 2>/dev/null; \
-	  done; \
-	  echo "== $$name ($(1) s)"; \
-	  "$$f" -max_total_time=$(1) -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$name- \
-	    build-fuzz/corpus/$$name 2>build-fuzz/$$name.log || { tail -n 60 build-fuzz/$$name.log; exit 1; }; \
-	  grep -E '^stat::number_of_executed_units|^Done' build-fuzz/$$name.log; \
-	done
+	@JOBS=$(JOBS) bash scripts/fuzz_run.sh $(1)
 endef
 
 fuzz: deps-fuzz
@@ -135,4 +140,4 @@ format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-release build-asan build-valgrind build-i686 build-mingw build-bench build-fuzz
+	rm -rf build build-release build-asan build-valgrind build-i686 build-mingw build-bench build-fuzz build-logs
