@@ -62,21 +62,18 @@ check-i686 check-windows: deps
 check-native:
 	$(call leg,build-release,-DCMAKE_BUILD_TYPE=Release -DOCRUTIL_WERROR=ON -DOCRUTIL_BUILD_BENCH=ON)
 
-# The memory-checking legs build Debug (assertions on) at -O1, the level
-# both tools' manuals advise for speed (valgrind's: -O1 works well, -O2
-# and above may report uninitialised values that are not).  At -O0 every
-# small accessor is a call: valgrind then takes twenty to thirty times as
-# long over the pool and tree tests.
-MEMCHECK_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
-
 check-asan:
-	$(call leg,build-asan,$(MEMCHECK_FLAGS) -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_WITH_TESSERACT=OFF,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
+	$(call leg,build-asan,-DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_WITH_TESSERACT=OFF,ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
 
 # The native Debug suite under valgrind's memcheck; tests labelled slow
 # (long exhaustive runs) and script (CMake scripts, not our programs) are
-# left out.
+# left out.  Debug (assertions on) at -O1, which valgrind's manual advises
+# for speed (-O1 works well; -O2 and above may report uninitialised values
+# that are not): at -O0 every small accessor is a call, and memcheck takes
+# twenty to thirty times as long over the pool and tree tests.
+VALGRIND_BUILD = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 check-valgrind:
-	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") $(MEMCHECK_FLAGS) -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
+	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") $(VALGRIND_BUILD) -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
 	$(CMAKE) --build build-valgrind -j $(JOBS)
 	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 

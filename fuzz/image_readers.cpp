@@ -20,8 +20,8 @@
 
 #include "bitmap.hpp"
 #include "error.hpp"
-#if OCRUTIL_TOOL_LEPTONICA
 #include "fuzz_support.hpp"
+#if OCRUTIL_TOOL_LEPTONICA
 #include "support/scratch_dir.hpp"
 #endif
 
