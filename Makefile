@@ -18,10 +18,14 @@
 # Each target first makes sure its packages are installed (scripts/deps.sh).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Legs of `make check` at once, each with JOBS jobs (6: all of them).
-# Lower it on a machine short of memory: a running leg takes about 0.5 GiB
-# a job.
-CHECK_LEGS ?= 6
+# Legs of `make check` at once, each with JOBS jobs: half the cores, from 2
+# to all 6.  The legs are busy on every core most of the time, so more of
+# them at once than that only crowd the processor (on 2 cores all six at
+# once took a minute longer than two); what they gain is the cores one leg
+# leaves idle while it links, starts Wine or runs its last long test.  A
+# running leg takes about 0.5 GiB a job: lower it where memory is short.
+CHECK_LEGS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); n=$$((n / 2)); \
+  [ $$n -lt 2 ] && n=2; [ $$n -gt 6 ] && n=6; echo $$n)
 FUZZ_SECONDS ?= 300
 FUZZ_CHECK_SECONDS ?= 20
 CMAKE ?= cmake
