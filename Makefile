@@ -4,7 +4,10 @@
 #   make check   the whole matrix: native Release, ASan+UBSan, valgrind,
 #                i686 Linux, the Windows DLL with its tests under Wine, and
 #                a short fuzz run of every target (FUZZ_CHECK_SECONDS each,
-#                where clang with libFuzzer is installed)
+#                where clang with libFuzzer is installed); the legs run side
+#                by side (scripts/check.sh), each leg's output in
+#                build-logs/<leg>.log, and a table of their wall times ends
+#                the run
 #   make bench   build and run the benchmarks (build-bench/), then print
 #                their ratios to the limits (BENCH_ARGS goes to every
 #                program, e.g. --benchmark_repetitions=5), and the batch's
@@ -21,6 +24,14 @@
 # Each target first makes sure its packages are installed (scripts/deps.sh).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Legs of `make check` at once, each with JOBS jobs: half the cores, from 2
+# to all 6.  The legs are busy on every core most of the time, so more of
+# them at once than that only crowd the processor (on 2 cores all six at
+# once took a minute longer than two); what they gain is the cores one leg
+# leaves idle while it links, starts Wine or runs its last long test.  A
+# running leg takes about 0.5 GiB a job: lower it where memory is short.
+CHECK_LEGS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); n=$$((n / 2)); \
+  [ $$n -lt 2 ] && n=2; [ $$n -gt 6 ] && n=6; echo $$n)
 FUZZ_SECONDS ?= 300
 FUZZ_CHECK_SECONDS ?= 20
 CMAKE ?= cmake
@@ -50,7 +61,10 @@ deps-fuzz:
 test: deps-native
 	$(call leg,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-check: deps check-native check-asan check-valgrind check-i686 check-windows check-fuzz
+# The legs side by side, longest first; `make check-<leg>` runs one alone
+# with its output on the terminal.
+check: deps
+	@JOBS=$(JOBS) CHECK_LEGS=$(CHECK_LEGS) bash scripts/check.sh
 
 check-native check-asan check-valgrind: deps-native
 check-i686 check-windows: deps
@@ -63,9 +77,13 @@ check-asan:
 
 # The native Debug suite under valgrind's memcheck; tests labelled slow
 # (long exhaustive runs) and script (CMake scripts, not our programs) are
-# left out.
+# left out.  Debug (assertions on) at -O1, which valgrind's manual advises
+# for speed (-O1 works well; -O2 and above may report uninitialised values
+# that are not): at -O0 every small accessor is a call, and memcheck takes
+# twenty to thirty times as long over the pool and tree tests.
+VALGRIND_BUILD = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 check-valgrind:
-	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=Debug -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
+	$(CMAKE) -S . -B build-valgrind $$(test -f build-valgrind/CMakeCache.txt || echo "$(GEN)") $(VALGRIND_BUILD) -DOCRUTIL_WERROR=ON -DOCRUTIL_MEMCHECK=ON -DOCRUTIL_WITH_TESSERACT=OFF
 	$(CMAKE) --build build-valgrind -j $(JOBS)
 	cd build-valgrind && $(CTEST) -T memcheck -LE 'slow|script' --output-on-failure -j $(JOBS)
 
@@ -96,25 +114,13 @@ bench: deps-native
 	python3 bench/batch_speedup.py --ocrutil build-bench/bin/ocrutil \
 	  --render-page build-bench/bin/render_page --work build-bench/batch $(BATCH_BENCH_JOBS)
 
-# Each target starts from a copy of its committed corpus and regression
-# cases and keeps what it finds in build-fuzz/corpus/<name>; a failing input
-# lands in build-fuzz/crashes/ (once fixed, add it to
-# fuzz/regressions/<name>/, where every build replays it as a test).
+# Builds the fuzz targets, then runs each for the given time, JOBS at
+# once (scripts/fuzz_run.sh: corpus, crashes and logs in build-fuzz/).
 # $(call fuzz_run,seconds)
 define fuzz_run
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz $$(test -f build-fuzz/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRUTIL_FUZZ=ON -DOCRUTIL_SANITIZE=ON -DOCRUTIL_BUILD_TESTS=OFF -DOCRUTIL_BUILD_TOOLS=OFF
 	$(CMAKE) --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/crashes
-	@for f in build-fuzz/bin/fuzz_*; do \
-	  name=$${f##*/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
-	  for seeds in fuzz/corpus/$$name fuzz/regressions/$$name; do \
-	    [ -d $$seeds ] && cp -n $$seeds/* build-fuzz/corpus/$$name/ 2>/dev/null; \
-	  done; \
-	  echo "== $$name ($(1) s)"; \
-	  "$$f" -max_total_time=$(1) -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$name- \
-	    build-fuzz/corpus/$$name 2>build-fuzz/$$name.log || { tail -n 60 build-fuzz/$$name.log; exit 1; }; \
-	  grep -E '^stat::number_of_executed_units|^Done' build-fuzz/$$name.log; \
-	done
+	@JOBS=$(JOBS) bash scripts/fuzz_run.sh $(1)
 endef
 
 fuzz: deps-fuzz
@@ -178,4 +184,4 @@ format:
 	@git ls-files '*.c' '*.cpp' '*.h' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-release build-asan build-valgrind build-i686 build-mingw build-bench build-fuzz
+	rm -rf build build-release build-asan build-valgrind build-i686 build-mingw build-bench build-fuzz build-logs

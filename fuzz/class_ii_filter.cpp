@@ -22,16 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.hpp"
 #include "ocrutil/codes.h"
 #include "ocrutil/results.h"
 #include "results/class_ii_filter.hpp"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 constexpr int promotion_bound = 5401;
 constexpr std::size_t node_bytes = 22;

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "codes/converter.hpp"
+#include "fuzz_support.hpp"
 #include "ocrutil/codes.h"
 #include "support/scratch_dir.hpp"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 const ocrutil::test::scratch_dir &tables_dir() {
   static const ocrutil::test::scratch_dir dir{"fuzz-converter"};

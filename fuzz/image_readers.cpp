@@ -18,20 +18,18 @@
 #include <string_view>
 #include <vector>
 
-#include "image/bitmap.hpp"
 #include "cli/tool_error.hpp"
+#include "fuzz_support.hpp"
+#include "image/bitmap.hpp"
 #if OCRUTIL_TOOL_LEPTONICA
 #include "support/scratch_dir.hpp"
 #endif
 
 namespace {
 
-namespace tool = ocrutil::tool;
+using fuzz::require;
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+namespace tool = ocrutil::tool;
 
 // Width and height as a PBM header gives them, read on its own: the magic,
 // then two runs of digits after white space and comments.  Only asked of

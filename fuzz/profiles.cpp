@@ -1,6 +1,6 @@
 // Bitmaps of any content through img_profile and binimg_profile.  The
 // input's head: byte 0 the row length (1-16 bytes), byte 1 the rows
-// (1-64), byte 2 the direction (118, 104 or another value), byte 3 the
+// (1-64), byte 2 the direction (vertical, horizontal, other), byte 3 the
 // method (0-4), byte 4 the threshold or param (a signed byte), bytes 5-8
 // the box (x0, x1 - x0, y0, y1 - y0, each reduced into the bitmap), byte 9
 // flags (invert; arrays handed in already allocated; a byte limit one
@@ -26,24 +26,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 constexpr std::size_t head_bytes = 10;
-constexpr int columns = 118;
-
-int allocation_count() {
-  int count = 0;
-  get_unfreed_memory_buffer(nullptr, &count);
-  return count;
-}
+using fuzz::allocation_count;
 
 struct page {
   int bytes_per_row;
@@ -171,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size <= head_bytes)
     return 0;
   page image{1 + data[0] % 16, 1 + data[1] % 64, {}};
-  const int direction = data[2] % 3 == 0 ? columns : data[2] % 3 == 1 ? 104 : data[2];
+  const int direction = data[2] % 3 == 0   ? OCR_DIRECTION_VERTICAL
+                        : data[2] % 3 == 1 ? OCR_DIRECTION_HORIZONTAL
+                                           : data[2];
   const int method = data[3] % 5;
   const int param = static_cast<signed char>(data[4]);
   const int width = 8 * image.bytes_per_row;
@@ -186,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   image.bits.resize(static_cast<std::size_t>(image.bytes_per_row * image.rows));
   for (std::size_t k = 0; k < image.bits.size(); ++k)
     image.bits[k] = data[head_bytes + k % (size - head_bytes)];
-  const bool by_columns = direction == columns;
+  const bool by_columns = direction == OCR_DIRECTION_VERTICAL;
   const int lo = by_columns ? box.x0 : box.y0;
   const int hi = by_columns ? box.x1 : box.y1;
   const int before = allocation_count();

@@ -21,15 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.hpp"
 #include "ocrutil/platform.h"
 #include "support/scratch_dir.hpp"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 const ocrutil::test::scratch_dir &files_dir() {
   static const ocrutil::test::scratch_dir dir{"fuzz-settings"};

@@ -12,15 +12,13 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.hpp"
 #include "ocrutil/platform.h"
 #include "support/scratch_dir.hpp"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 const ocrutil::test::scratch_dir &files_dir() {
   static const ocrutil::test::scratch_dir dir{"fuzz-typed-io"};

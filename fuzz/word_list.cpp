@@ -22,14 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.hpp"
 #include "ocrutil/matching.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds)
-    __builtin_trap();
-}
+using fuzz::require;
 
 constexpr char guard = '\xA5';
 constexpr std::int16_t map_guard = 0x5A5A;

@@ -16,12 +16,16 @@ extern "C" {
 /* ---- Sub-block statistics -------------------------------------------------
  * Typical sizes of the characters already placed in a sub-block's lines,
  * measured on their layout_box (width x1 - x0 + 1, height y1 - y0 + 1).
- * A sub-block whose direction is 104 ('h') is horizontal; any other value
- * counts as vertical.  Each measure is the peak of a 200-bin histogram of
- * weighted votes (extents of 200 bins or more do not count); sizes and the
- * pitch are counted in bins of char_size / 64 + 1 pixels (1 for a
- * char_size below 64), gaps in single pixels.  A confidence is 1 when the
- * votes gather sharply around the peak, 0 when fairly, -1 otherwise.
+ * A sub-block whose direction is OCR_DIRECTION_HORIZONTAL holds
+ * horizontal lines: the characters stand side by side, so the pitch and
+ * the gaps are measured along x and the line's extent across it is a
+ * height.  Any other value counts as vertical (lines run down the page:
+ * pitch and gaps along y, the extent across a width).  Each measure is
+ * the peak of a 200-bin histogram of weighted votes (extents of 200 bins
+ * or more do not count); sizes and the pitch are counted in bins of
+ * char_size / 64 + 1 pixels (1 for a char_size below 64), gaps in single
+ * pixels.  A confidence is 1 when the votes gather sharply around the
+ * peak, 0 when fairly, -1 otherwise.
  *
  * The tree is only read.  The record is written, never read before, and
  * only in the fields each function names; size_valid and gap_valid are
@@ -66,15 +70,21 @@ OCRUTIL_API int OCRUTIL_CDECL get_kanji_height_of_subblock(const SUBBLOCK_NODE *
  * merge_subblocks turns the page list *blocks into one new block holding
  * one new sub-block with every text line of the page, in page order; the
  * lines keep their characters and are moved, not copied.  A block whose
- * attribute 7 is 1 gives all its sub-blocks, the others only those of
- * direction 104 ('h') or 118 ('v').  The direction is 'h' when the lines'
- * lengths sum higher horizontally than vertically, else 'v' (a tie gives
- * 'v'); it is stored as attribute 5 (1 'h', 2 'v') with attribute 6 = 1
- * and the OR of every sub-block's attribute 0 (kept out when that OR is
- * not a valid value) on both new nodes.  Both get the first block's info
- * and the union of the taken sub-blocks' boxes; the new block keeps the
- * first block's component lists 1 and 2.  Everything else of the old
- * blocks goes back to the pools, sub-blocks not taken with their lines.
+ * attribute OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS is 1 gives all its
+ * sub-blocks, and each of their lines counts as horizontal when its
+ * sub-block's direction is OCR_DIRECTION_HORIZONTAL; the other blocks give
+ * only the sub-blocks of direction OCR_DIRECTION_HORIZONTAL or
+ * OCR_DIRECTION_VERTICAL, and each line counts as vertical when its own
+ * direction is OCR_DIRECTION_VERTICAL.  The new sub-block's direction is
+ * OCR_DIRECTION_HORIZONTAL when the lines' lengths sum higher horizontally
+ * than vertically, else OCR_DIRECTION_VERTICAL (a tie too); it is stored
+ * as attribute OCR_ATTRIBUTE_MERGED_DIRECTION (1 horizontal, 2 vertical)
+ * with OCR_ATTRIBUTE_MERGED = 1 and the OR of every sub-block's attribute
+ * 0 (kept out when that OR is not a valid value) on both new nodes.  Both
+ * get the first block's info and the union of the taken sub-blocks'
+ * boxes; the new block keeps the first block's component lists 1 and 2.
+ * Everything else of the old blocks goes back to the pools, sub-blocks
+ * not taken with their lines.
  *
  * Returns 1 with the new block stored in *blocks.  Returns -1 when no new
  * sub-block can be had (the trace lines "subblock_node_open() error\n"
@@ -151,13 +161,18 @@ OCRUTIL_API int OCRUTIL_CDECL BeIsolatedBarInVerLine(const CHAR_NODE *previous,
 
 /* ---- Blanks -----------------------------------------------------------------
  * Spaces and indentation become blank characters (NewBlankChar: one
- * candidate -32, char_type 9, no components) linked into a line. */
+ * candidate -32, char_type OCR_CHAR_TYPE_BLANK, no components) linked into
+ * a line. */
 
 /* Inserts blanks into one line, by the characters' layout_box.  size is the
  * caller's nominal character size in pixels; vertical is 0 for a
  * horizontal line and anything else for a vertical one; origin is where an
  * unindented line starts (an x for a horizontal line, a y for a vertical
  * one).
+ *
+ * The line's own direction matters only to the learnt Korean space width
+ * below: it reads the lines whose direction is 0 or
+ * OCR_DIRECTION_HORIZONTAL.
  *
  * The reference size S is the line's char_size when that exceeds 2 * size,
  * else size; wide = 3S/2 and narrow = 3S/4.  A pair of neighbouring
@@ -190,8 +205,10 @@ OCRUTIL_API int OCRUTIL_CDECL find_max_tabline_space_num(LINE_NODE *line, int si
  * The page's bit image is the special bank image->bank: record y is row y,
  * pixel x is bit 128 >> (x % 8) of byte x / 8, a set bit is ink. */
 
-/* Moves the boundary between two neighbouring characters to boundary (a
- * column for direction 104 'h', a row for 118 'v', image coordinates).
+/* Moves the boundary between two neighbouring characters to boundary, in
+ * image coordinates.  With direction OCR_DIRECTION_HORIZONTAL the text is
+ * horizontal: first stands left of second and boundary is a column.  With
+ * OCR_DIRECTION_VERTICAL first stands above second and boundary is a row.
  * Every component of first, then of second, goes to the side where its
  * image_rect lies: ending at or before boundary to first, else starting at
  * or after it to second, each put at the front of its new list (so both
@@ -207,13 +224,13 @@ OCRUTIL_API int OCRUTIL_CDECL find_max_tabline_space_num(LINE_NODE *line, int si
  * empty box and widths of -65533).
  *
  * Nothing changes when first has no components or direction is neither
- * 104 nor 118.  When no component can be had, the straddling component
- * goes whole to first.  A piece with a negative coordinate, columns past
- * the bank's rows or a bank that names no rows keeps its rectangle; a
- * piece whose projection buffer cannot be had (OCR_malloc's message) keeps
- * its columns.  Rows past the last one read the last row, with the message
- * of mem_get_bank.  Reads only image->bank of the image.  No pointer may be
- * null.  Returns 1. */
+ * OCR_DIRECTION_HORIZONTAL nor OCR_DIRECTION_VERTICAL.  When no component
+ * can be had, the straddling component goes whole to first.  A piece
+ * with a negative coordinate, columns past the bank's rows or a bank that
+ * names no rows keeps its rectangle; a piece whose projection buffer
+ * cannot be had (OCR_malloc's message) keeps its columns.  Rows past the
+ * last one read the last row, with the message of mem_get_bank.  Reads
+ * only image->bank of the image.  No pointer may be null.  Returns 1. */
 OCRUTIL_API int OCRUTIL_CDECL UpdateBoundaryBetweenCharacters(const IMAGE_INFO *image,
                                                               CHAR_NODE *first, CHAR_NODE *second,
                                                               int boundary,

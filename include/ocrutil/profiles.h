@@ -7,9 +7,13 @@
  * whose two arrays belong to the caller: on entry each is null or a block
  * from OCR_malloc/OCR_realloc; the functions may resize them with
  * OCR_realloc, and the caller releases them with OCR_free afterwards
- * (OCR_free of null is harmless).  Direction 118 ('v') profiles the
- * columns and gives x positions; 104 ('h') profiles the rows and gives y
- * positions.
+ * (OCR_free of null is harmless).
+ *
+ * The direction names the way the profile is taken, not the way the text
+ * runs: OCR_DIRECTION_VERTICAL counts down each column and gives x
+ * positions (cuts between characters side by side, as in a horizontal
+ * line); OCR_DIRECTION_HORIZONTAL counts along each row and gives y
+ * positions (cuts between characters one above the other).
  */
 #ifndef OCRUTIL_PROFILES_H
 #define OCRUTIL_PROFILES_H
@@ -21,9 +25,10 @@ extern "C" {
 #endif
 
 /* Projects the rectangle box of the bitmap at bitmap (read only; row y
- * starts bytes_per_row * y bytes in) onto its columns (direction 118) or
- * rows (any other direction), and reports one cut in the valley between
- * each two neighbouring runs of ink.
+ * starts bytes_per_row * y bytes in) onto its columns (direction
+ * OCR_DIRECTION_VERTICAL: a count per column, x positions) or its rows
+ * (any other direction: a count per row, y positions), and reports one
+ * cut in the valley between each two neighbouring runs of ink.
  *
  * Each position's count (ink pixels, or with invert non-zero the white
  * pixels inside the rectangle) is normalised to per cent of a reference
@@ -61,7 +66,9 @@ OCRUTIL_API int OCRUTIL_CDECL img_profile(const void *bitmap, int bytes_per_row,
  * scratch bitmap first; rows past the bank's end read as its last row
  * after the bank's "Access out of memory range. (offset=%d)" message.
  *
- * direction 118 gives x cuts; 104, and any other value, y cuts.  method:
+ * direction OCR_DIRECTION_VERTICAL profiles the columns and gives x cuts;
+ * OCR_DIRECTION_HORIZONTAL, and any other value, the rows and y cuts.
+ * method:
  *   1  projection runs as img_profile, with threshold param and no
  *      inversion (cut_type not set);
  *   2  every good cut on a cost profile of white, margins and ink, with

@@ -12,8 +12,10 @@
  * a whole node.
  *
  * Also here: the export and calling-convention macros used by every public
- * header, and OCR_ALLOC_FAILED, the address value -1 that a failed node
- * allocation returns.
+ * header, OCR_ALLOC_FAILED, the address value -1 that a failed node
+ * allocation returns, and the named values of the shared fields: the
+ * direction codes, the blank's char_type and the attribute identifiers
+ * the library itself uses.
  */
 #ifndef OCRUTIL_TYPES_H
 #define OCRUTIL_TYPES_H
@@ -132,6 +134,27 @@ typedef struct SBLK_RECORD_NODE SBLK_RECORD_NODE;
 /* Room for recognition candidates in a character. */
 #define OCR_MAX_CANDIDATES 10
 
+/* Direction codes, the letters 'h' and 'v': the direction of a sub-block
+ * or a line, and the direction argument of the layout and profile
+ * functions, whose contracts say what it means to each.  A line may also
+ * hold 0 for horizontal text. */
+#define OCR_DIRECTION_HORIZONTAL 104
+#define OCR_DIRECTION_VERTICAL 118
+
+/* char_type of a blank character, as NewBlankChar makes it: a space or an
+ * indentation step, with no components. */
+#define OCR_CHAR_TYPE_BLANK 9
+
+/* Identifiers of the attributes (get_attribute, set_attribute) that
+ * merge_subblocks reads or writes; the others are the engine's. */
+/* The direction the merge decided: 1 horizontal, 2 vertical. */
+#define OCR_ATTRIBUTE_MERGED_DIRECTION 5
+/* 1 on the sub-block and the block a merge made. */
+#define OCR_ATTRIBUTE_MERGED 6
+/* On a block: 1 lets the merge take every sub-block of the block; else
+ * only those whose direction is horizontal or vertical. */
+#define OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS 7
+
 /* A text block (212 bytes on 32-bit builds). */
 struct BLOCK_NODE {
   BOX image_box;
@@ -157,7 +180,7 @@ struct SUBBLOCK_NODE {
   unsigned char engine3[8];
   int32_t char_size;
   unsigned char engine4[4];
-  int32_t direction; /* 104 horizontal, 118 vertical */
+  int32_t direction; /* OCR_DIRECTION_HORIZONTAL, OCR_DIRECTION_VERTICAL */
   unsigned char engine5[4];
   WORD_NODE *word_list;
   CPNT_NODE *cpnt_list;
@@ -172,7 +195,7 @@ struct LINE_NODE {
   int32_t x0;
   int32_t y0;
   unsigned char engine1[16];
-  int32_t direction; /* 0 or 104 horizontal, 118 vertical */
+  int32_t direction; /* 0 or OCR_DIRECTION_HORIZONTAL, OCR_DIRECTION_VERTICAL */
   CHAR_NODE *char_list;
   LINE_NODE *next;
   unsigned char engine2[20];
@@ -200,7 +223,8 @@ struct CHAR_NODE {
   int32_t cand_code[OCR_MAX_CANDIDATES];
   unsigned char engine1[12];
   CHAR_NODE *next;
-  int32_t char_type; /* -1 fresh, 1 double-byte, 3 rule, 9 blank, 18 tab */
+  int32_t char_type; /* -1 fresh, 1 double-byte, 3 rule, 9 blank
+                        (OCR_CHAR_TYPE_BLANK), 18 tab */
   int32_t image_width;
   int32_t image_height;
   BOX layout_box;

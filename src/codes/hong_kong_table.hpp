@@ -9,7 +9,9 @@
 // recognizer reads (lead bytes 0x89 to 0xA0 and 0xFA to 0xFE).  Positions 0
 // to 14 and 799 are empty, and 62 positions between them; an empty position
 // gives the code 0.  Eight codes stand twice; their lower class wins on the
-// way in and both classes give the code on the way out.
+// way in and both classes give the code on the way out.  The classes from
+// the first to the last filled position, 13096 to 13879, are the Hong Kong
+// range that OCR_RemoveHongKongCharacter drops.
 //
 // Sixteen positions a row, each row led by the class of its first position.
 
@@ -112,6 +114,25 @@ static_assert(hong_kong_facts::empty_positions(0, 14) == 15);
 static_assert(hong_kong_codes[hong_kong_positions - 1] == 0);
 static_assert(hong_kong_facts::empty_positions(15, 798) == 62);
 static_assert(hong_kong_codes[15] == 0xFC46 && hong_kong_codes[798] != 0);
+
+// The Hong Kong range: the classes from the first to the last filled
+// position, the ones OCR_RemoveHongKongCharacter drops whatever the code
+// setting.
+inline constexpr int hong_kong_range_first = 13096;
+inline constexpr int hong_kong_range_last = 13879;
+
+// The range is exactly the filled part of the table: its first and last
+// classes hold codes, the positions before and after them are empty.
+static_assert(hong_kong_facts::at_class(hong_kong_range_first) != 0 &&
+              hong_kong_facts::at_class(hong_kong_range_last) != 0);
+static_assert(hong_kong_facts::at_class(hong_kong_range_first - 1) == 0 &&
+              hong_kong_facts::at_class(hong_kong_range_last + 1) == 0);
+static_assert(hong_kong_range_first - hong_kong_first_class == 15 &&
+              hong_kong_last_class - hong_kong_range_last == 1);
+
+constexpr bool in_hong_kong_range(std::int32_t index) noexcept {
+  return index >= hong_kong_range_first && index <= hong_kong_range_last;
+}
 
 // The eight codes that stand twice, with their two classes (that no other
 // code repeats is checked with the BIG5 map, which counts by cell).

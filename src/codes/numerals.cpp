@@ -39,11 +39,12 @@ constexpr std::array<std::array<int, 4>, 10> numeral_classes = {{
 // clang-format on
 constexpr unsigned digit_rows = 9;
 
-struct look_alike {
+// A Shift-JIS class that reads as a digit although it is no numeral.
+struct digit_look_alike {
   int index;
   int digit;
 };
-constexpr std::array<look_alike, 2> sjis_look_alikes = {{
+constexpr std::array<digit_look_alike, 2> sjis_digit_look_alikes = {{
     {147, 8},  // hiragana tsu, compact class
     {6658, 1}, // horizontal bar
 }};
@@ -58,8 +59,8 @@ static_assert(numeral_classes[0][0] == index_patch(0, -7));
 static_assert(numeral_classes[0][1] == index_patch(1, -7));
 static_assert(numeral_classes[0][2] == index_patch(2, -7));
 static_assert(numeral_classes[0][3] == index_patch(3, -7));
-static_assert(sjis_look_alikes[0].index == index_reverse_patch(2, sjis_to_index(0x82C2)));
-static_assert(sjis_look_alikes[1].index == sjis_to_index(0x815C));
+static_assert(sjis_digit_look_alikes[0].index == index_reverse_patch(2, sjis_to_index(0x82C2)));
+static_assert(sjis_digit_look_alikes[1].index == sjis_to_index(0x815C));
 // Under BIG5 the two classes are the vertical parentheses, which reverse
 // patching already turns into "(" and ")".
 static_assert(index_reverse_patch(0, left_parenthesis_class) == -'(');
@@ -97,7 +98,7 @@ extern "C" int convert_CNumber_to_digit(int index) noexcept {
     if (numeral_classes[row][type] == index)
       return digit_class(static_cast<int>(row) + 1);
   if (type == code_type_sjis)
-    for (const look_alike &alike : sjis_look_alikes)
+    for (const digit_look_alike &alike : sjis_digit_look_alikes)
       if (alike.index == index)
         return digit_class(alike.digit);
   return index;

@@ -28,7 +28,8 @@ using std::int64_t;
 constexpr int64_t short_bar_percent = 80;
 constexpr int64_t percent = 100;
 
-int64_t width_of(const CHAR_NODE *ch) { return ch != nullptr ? ch->image_width : 0; }
+// The image_width of a character; a missing one is 0 wide.
+int64_t image_width_or_zero(const CHAR_NODE *ch) { return ch != nullptr ? ch->image_width : 0; }
 
 // The divisor of a neighbour's allowance by its grade: a higher grade
 // allows a smaller gap.  Rows are taken from the top; below the last lower
@@ -65,8 +66,8 @@ bool touches(int64_t gap, int64_t allowance, int *gap_out) {
 extern "C" int BeShortBarInVerLine(const CHAR_NODE *previous, const CHAR_NODE *bar,
                                    const CHAR_NODE *next) noexcept {
   using namespace ocrutil;
-  const int64_t widest = std::max(width_of(previous), width_of(next));
-  return width_of(bar) < short_bar_percent * widest / percent ? 1 : 0;
+  const int64_t widest = std::max(image_width_or_zero(previous), image_width_or_zero(next));
+  return image_width_or_zero(bar) < short_bar_percent * widest / percent ? 1 : 0;
 }
 
 extern "C" int BeIsolatedBarInVerLine(const CHAR_NODE *previous, const CHAR_NODE *bar,

@@ -42,9 +42,9 @@ namespace {
 using size_value = std::int64_t;
 
 constexpr int code_type_ksc = 3;
+// A line holding 0 as its direction is horizontal, as one holding
+// OCR_DIRECTION_HORIZONTAL.
 constexpr int direction_unset = 0;
-constexpr int direction_horizontal = 104; // 'h'
-constexpr int blank_char_type = 9;
 // First candidates at or below this are single-byte characters (the space
 // -32 included), blanks and tabs among them.
 constexpr int single_byte_code_limit = -32;
@@ -61,12 +61,38 @@ using gap_histogram = std::array<std::int32_t, korean_gap_bins>;
 constexpr size_value wide_gap_numerator = 13;
 constexpr size_value wide_gap_denominator = 10;
 
+// A share of a size, taken as size * numerator / denominator (truncated).
+struct size_share {
+  size_value numerator, denominator;
+};
+constexpr size_value share_of(size_value size, size_share share) noexcept {
+  return size * share.numerator / share.denominator;
+}
+
+// The line's own char_size is the reference when it exceeds this many
+// times the caller's size.
+constexpr size_value own_size_factor = 2;
+// wide: the advance a pair must exceed to take a blank, a character and a
+// half.  narrow: three quarters of a character, the advance of Korean
+// text at the caller's size, and the base of a single-byte space.
+constexpr size_share wide_of_size{3, 2};
+constexpr size_share narrow_of_size{3, 4};
+// The space unit after a single-byte character (a blank or a tab
+// included): four fifths of narrow.
+constexpr size_share single_byte_space{4, 5};
+// The space unit after any other character: five eighths of wide.
+constexpr size_share wide_space{5, 8};
+// One step of indentation at the head of a line: five eighths of wide.
+constexpr size_share indent_step{5, 8};
+// A horizontal line counts in half units, inside the line and at its head.
+constexpr size_share horizontal_unit{1, 2};
+
 // Counts the gaps n.x0 - c.x1 of neighbouring characters of the lines
 // that hold horizontal text, from `line` to the end of its list.
 void count_gaps(const LINE_NODE *line, gap_histogram &counts) noexcept {
   for (; line != nullptr; line = line->next) {
     if (line->char_list == nullptr ||
-        (line->direction != direction_unset && line->direction != direction_horizontal))
+        (line->direction != direction_unset && line->direction != OCR_DIRECTION_HORIZONTAL))
       continue;
     for (const CHAR_NODE *c = line->char_list; c->next != nullptr; c = c->next) {
       const size_value gap = size_value{c->next->layout_box.x0} - c->layout_box.x1;
@@ -124,13 +150,13 @@ struct blank_plan {
 blank_plan plan_blanks(const LINE_NODE &line, int size, bool vertical) noexcept {
   unsigned char code_type = 0;
   GetCodeParameter(nullptr, &code_type);
-  const bool callers_size = !(size_value{line.char_size} > 2 * size_value{size});
+  const bool callers_size = !(size_value{line.char_size} > own_size_factor * size_value{size});
   const size_value s = callers_size ? size : line.char_size;
   blank_plan plan;
   plan.vertical = vertical;
   plan.korean = !vertical && code_type == code_type_ksc;
-  plan.wide = 3 * s / 2;
-  plan.narrow = 3 * s / 4;
+  plan.wide = share_of(s, wide_of_size);
+  plan.narrow = share_of(s, narrow_of_size);
   plan.min_advance = plan.korean && callers_size ? plan.narrow : plan.wide;
   plan.start = vertical ? line.y0 : line.x0;
   if (plan.korean)
@@ -141,11 +167,11 @@ blank_plan plan_blanks(const LINE_NODE &line, int size, bool vertical) noexcept 
 // The space unit after character p.
 size_value space_unit_after(const CHAR_NODE &p, const blank_plan &plan) noexcept {
   if (p.cand_code[0] <= single_byte_code_limit)
-    return 4 * plan.narrow / 5;
-  return 5 * plan.wide / 8;
+    return share_of(plan.narrow, single_byte_space);
+  return share_of(plan.wide, wide_space);
 }
 
-bool is_blank(const CHAR_NODE &c) noexcept { return c.char_type == blank_char_type; }
+bool is_blank(const CHAR_NODE &c) noexcept { return c.char_type == OCR_CHAR_TYPE_BLANK; }
 
 // The gap that may hold blanks: none after a blank or before a character
 // without components.
@@ -178,7 +204,8 @@ void insert_horizontal_blanks(LINE_NODE &line, const blank_plan &plan) noexcept 
   while (p != nullptr && p->next != nullptr) {
     CHAR_NODE *c = p->next;
     const size_value gap = blank_gap(*p, *c, false);
-    const size_value unit = plan.korean ? plan.korean_unit : space_unit_after(*p, plan) / 2;
+    const size_value unit =
+        plan.korean ? plan.korean_unit : share_of(space_unit_after(*p, plan), horizontal_unit);
     if (advance(*p, *c, false) > plan.min_advance &&
         wide_gap_denominator * gap > wide_gap_numerator * unit) {
       CHAR_NODE *blank = new_blank();
@@ -214,9 +241,9 @@ void insert_vertical_blanks(LINE_NODE &line, const blank_plan &plan) noexcept {
 // (start - origin) / unit blanks at the head of the line; a failed blank
 // is skipped and the count goes on.
 void insert_leading_blanks(LINE_NODE &line, const blank_plan &plan, int origin) noexcept {
-  size_value unit = 5 * plan.wide / 8;
+  size_value unit = share_of(plan.wide, indent_step);
   if (!plan.vertical)
-    unit /= 2;
+    unit = share_of(unit, horizontal_unit);
   if (unit <= 0)
     return; // a zero unit would never use up r
   for (size_value r = plan.start - origin; r >= unit; r -= unit) {

@@ -26,9 +26,9 @@
 
 #include "layout/boundary.hpp"
 
-#include <bit>
 #include <cstdint>
 
+#include "frame/bits.hpp"
 #include "layout/boxes.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
@@ -36,30 +36,6 @@
 
 namespace ocrutil {
 namespace {
-
-constexpr int direction_horizontal = 104; // 'h': the boundary is a column
-constexpr int direction_vertical = 118;   // 'v': the boundary is a row
-
-constexpr int pixels_per_byte = 8;
-constexpr int byte_of(int x) noexcept { return x >> 3; }
-
-// Pixels x0 % 8 to 7 of the byte of a start pixel x0.
-constexpr unsigned char first_byte_mask(int x0) noexcept {
-  return static_cast<unsigned char>(0xFFu >> (x0 & 7));
-}
-// Pixels 0 to x1 % 8 of the byte of an end pixel x1.
-constexpr unsigned char last_byte_mask(int x1) noexcept {
-  return static_cast<unsigned char>(0xFFu << (7 - (x1 & 7)));
-}
-static_assert(first_byte_mask(0) == 0xFF && first_byte_mask(3) == 0x1F && first_byte_mask(15) == 1);
-static_assert(last_byte_mask(0) == 0x80 && last_byte_mask(3) == 0xF0 && last_byte_mask(15) == 0xFF);
-
-// Zero bits above the highest set bit (leading) and below the lowest
-// (trailing): the white pixels at the left and right of a byte, 8 for 0.
-constexpr int leading_zeros(unsigned char v) noexcept { return std::countl_zero(v); }
-constexpr int trailing_zeros(unsigned char v) noexcept { return std::countr_zero(v); }
-static_assert(leading_zeros(0) == 8 && leading_zeros(0x80) == 0 && leading_zeros(0x01) == 7);
-static_assert(trailing_zeros(0) == 8 && trailing_zeros(0x80) == 7 && trailing_zeros(0x01) == 0);
 
 // The bytes of a piece's columns x0..x1 in a row, with the masks of its
 // edge bytes.
@@ -167,9 +143,9 @@ bool inked_columns(image_rows &rows, const column_bytes &columns, int top, int b
   int last = n - 1;
   while (last >= 0 && projection[last] == 0)
     --last;
-  x0 = pixels_per_byte * (columns.b0 + first) + (first < n ? leading_zeros(projection[first]) : 0);
-  x1 = pixels_per_byte * columns.b1 + 7 - pixels_per_byte * (n - 1 - last) -
-       (last >= 0 ? trailing_zeros(projection[last]) : 0);
+  x0 = pixels_per_byte * (columns.b0 + first) + (first < n ? leading_white(projection[first]) : 0);
+  x1 = pixels_per_byte * columns.b1 + pixel_in_byte - pixels_per_byte * (n - 1 - last) -
+       (last >= 0 ? trailing_white(projection[last]) : 0);
   OCR_free(projection);
   return true;
 }
@@ -257,10 +233,12 @@ extern "C" int UpdateBoundaryBetweenCharacters(const IMAGE_INFO *image, CHAR_NOD
                                                int direction) noexcept {
   if (first->cpnt_list == nullptr)
     return 1;
+  // Horizontal text: the characters stand side by side and the boundary
+  // is a column.  Vertical text: one above the other, the boundary a row.
   cut_axis axis{};
-  if (direction == direction_horizontal)
+  if (direction == OCR_DIRECTION_HORIZONTAL)
     axis = {&SPAN_RECT::x0, &SPAN_RECT::x1};
-  else if (direction == direction_vertical)
+  else if (direction == OCR_DIRECTION_VERTICAL)
     axis = {&SPAN_RECT::y0, &SPAN_RECT::y1};
   else
     return 1; // no side for any component: leave both characters whole

@@ -28,14 +28,9 @@
 namespace ocrutil {
 namespace {
 
-constexpr int horizontal_direction = 104; // 'h'
-constexpr int vertical_direction = 118;   // 'v'
-
-// Attributes the merge reads and writes.
-constexpr int flags_attribute = 0;     // flags, combined by OR
-constexpr int direction_attribute = 5; // 1 horizontal, 2 vertical
-constexpr int merged_attribute = 6;    // 1 on the merged nodes
-constexpr int take_all_attribute = 7;  // 1: every sub-block of the block is taken
+// Attribute 0 holds flags, combined by OR over the page; the others the
+// merge uses are named in the public header.
+constexpr int flags_attribute = 0;
 
 constexpr int merged_mark = 1;
 constexpr int horizontal_mark = 1;
@@ -90,8 +85,8 @@ void gather_subblock(SUBBLOCK_NODE &sb, bool by_subblock_direction, merge_state 
   widen_box(state.image_box, sb.image_box);
   merge_subblock_attributes(state.attr, sb.attr);
   for (LINE_NODE *line = sb.line_list; line != nullptr; line = line->next) {
-    const bool vertical = by_subblock_direction ? sb.direction != horizontal_direction
-                                                : line->direction == vertical_direction;
+    const bool vertical = by_subblock_direction ? sb.direction != OCR_DIRECTION_HORIZONTAL
+                                                : line->direction == OCR_DIRECTION_VERTICAL;
     (vertical ? state.vertical_length : state.horizontal_length) += line->length;
   }
   if (sb.line_list == nullptr)
@@ -109,9 +104,11 @@ void gather_subblock(SUBBLOCK_NODE &sb, bool by_subblock_direction, merge_state 
 
 void gather_lines(BLOCK_NODE *blocks, merge_state &state) noexcept {
   for (BLOCK_NODE *block = blocks; block != nullptr; block = block->next) {
-    const bool take_all = attribute_value(take_all_attribute, block->attr) == take_all_mark;
+    const bool take_all =
+        attribute_value(OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS, block->attr) == take_all_mark;
     for (SUBBLOCK_NODE *sb = block->subblock_list; sb != nullptr; sb = sb->next)
-      if (take_all || sb->direction == horizontal_direction || sb->direction == vertical_direction)
+      if (take_all || sb->direction == OCR_DIRECTION_HORIZONTAL ||
+          sb->direction == OCR_DIRECTION_VERTICAL)
         gather_subblock(*sb, take_all, state);
   }
 }
@@ -123,15 +120,15 @@ bool runs_horizontally(const merge_state &state) noexcept {
 // Attributes 6, 5 and 0 of a merged node; an invalid OR of the flags is
 // refused and leaves what the word held.
 void mark_merged(unsigned char *attr, const merge_state &state) noexcept {
-  set_attribute(merged_attribute, attr, merged_mark);
-  set_attribute(direction_attribute, attr,
+  set_attribute(OCR_ATTRIBUTE_MERGED, attr, merged_mark);
+  set_attribute(OCR_ATTRIBUTE_MERGED_DIRECTION, attr,
                 runs_horizontally(state) ? horizontal_mark : vertical_mark);
   set_attribute(flags_attribute, attr, state.all_flags);
 }
 
 void fill_subblock(SUBBLOCK_NODE &sb, const merge_state &state) noexcept {
   sb.line_list = state.first_line;
-  sb.direction = runs_horizontally(state) ? horizontal_direction : vertical_direction;
+  sb.direction = runs_horizontally(state) ? OCR_DIRECTION_HORIZONTAL : OCR_DIRECTION_VERTICAL;
   sb.layout_box = state.layout_box;
   sb.image_box = state.image_box;
   std::memcpy(sb.info, state.info, info_bytes);
@@ -170,7 +167,7 @@ void merge_subblock_attributes(unsigned char *merged, const unsigned char *subbl
   const int flags =
       attribute_value(flags_attribute, merged) | attribute_value(flags_attribute, subblock);
   set_attribute(flags_attribute, merged, flags);
-  set_attribute(merged_attribute, merged, merged_mark);
+  set_attribute(OCR_ATTRIBUTE_MERGED, merged, merged_mark);
 }
 
 } // namespace ocrutil

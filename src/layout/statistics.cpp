@@ -34,9 +34,6 @@
 namespace ocrutil {
 namespace {
 
-// A sub-block of this direction ('h') is horizontal; any other is vertical.
-constexpr int horizontal_direction = 104;
-
 // Character kinds the statistics tell apart.
 constexpr int double_byte_type = 1; // an ideograph: full-size whatever its shape
 constexpr int narrow_type = 2;      // the blanks before and after it are measured apart
@@ -83,17 +80,19 @@ constexpr int half_kanji_vote = 1;
 
 constexpr std::size_t histogram_bytes = sizeof(std::int32_t) * histogram_bins;
 
-bool is_horizontal(int direction) noexcept { return direction == horizontal_direction; }
+// A sub-block of any direction but horizontal is taken as vertical.
+bool is_horizontal(int direction) noexcept { return direction == OCR_DIRECTION_HORIZONTAL; }
 
-std::int64_t width_of(const BOX &box) noexcept { return std::int64_t{box.x1} - box.x0 + 1; }
-std::int64_t height_of(const BOX &box) noexcept { return std::int64_t{box.y1} - box.y0 + 1; }
+// The extents of a box, both bounds included.
+std::int64_t box_width(const BOX &box) noexcept { return std::int64_t{box.x1} - box.x0 + 1; }
+std::int64_t box_height(const BOX &box) noexcept { return std::int64_t{box.y1} - box.y0 + 1; }
 
 // Extents along the line (the width in a horizontal sub-block) and across.
 std::int64_t along_line(const BOX &box, bool horizontal) noexcept {
-  return horizontal ? width_of(box) : height_of(box);
+  return horizontal ? box_width(box) : box_height(box);
 }
 std::int64_t across_line(const BOX &box, bool horizontal) noexcept {
-  return horizontal ? height_of(box) : width_of(box);
+  return horizontal ? box_height(box) : box_width(box);
 }
 
 // The blank from a to the next character b along the line.
@@ -166,8 +165,8 @@ std::int64_t centre_sum(const BOX &box, bool horizontal) noexcept {
 void vote_regular_char(const CHAR_NODE &ch, const CHAR_NODE *prev, int reference_size, int scale,
                        int reference, bool horizontal, const size_histograms &h) noexcept {
   const int votes = votes_of(ch);
-  add_size_vote(h.widths, width_of(ch.layout_box) / scale, reference, votes);
-  add_size_vote(h.heights, height_of(ch.layout_box) / scale, reference, votes);
+  add_size_vote(h.widths, box_width(ch.layout_box) / scale, reference, votes);
+  add_size_vote(h.heights, box_height(ch.layout_box) / scale, reference, votes);
   if (!is_regular_char(prev, reference_size))
     return;
   const std::int64_t pitch =
@@ -183,8 +182,8 @@ void vote_regular_char(const CHAR_NODE &ch, const CHAR_NODE *prev, int reference
 // before it to its own end.
 void vote_half_width_char(const CHAR_NODE &ch, const CHAR_NODE *prev, int scale, int reference,
                           const size_histograms &h) noexcept {
-  const std::int64_t width = width_of(ch.layout_box) / scale;
-  const std::int64_t height = height_of(ch.layout_box) / scale;
+  const std::int64_t width = box_width(ch.layout_box) / scale;
+  const std::int64_t height = box_height(ch.layout_box) / scale;
   const std::int64_t ratio = height > 0 ? 100 * width / height : 0;
   if (ratio <= half_width_low || ratio >= half_width_high)
     return;
@@ -323,7 +322,7 @@ int measure_kanji(const SUBBLOCK_NODE *subblock, int code_type, bool widths) noe
     for (const CHAR_NODE *ch = line->char_list; ch != nullptr; ch = ch->next) {
       if (is_kanji_char(ch, min_class, type) == 0)
         continue;
-      const std::int64_t extent = widths ? width_of(ch->layout_box) : height_of(ch->layout_box);
+      const std::int64_t extent = widths ? box_width(ch->layout_box) : box_height(ch->layout_box);
       const bool half = get_attribute(half_vote_attribute, ch->attr, nullptr) == 1;
       add_vote(scratch[0], extent / scale, half ? half_kanji_vote : full_kanji_vote);
     }
@@ -355,8 +354,8 @@ bool is_regular_char(const CHAR_NODE *ch, int reference) noexcept {
     return false;
   if (ch->char_type == double_byte_type || ch->char_type == full_size_type)
     return true;
-  const std::int64_t width = width_of(ch->layout_box);
-  const std::int64_t height = height_of(ch->layout_box);
+  const std::int64_t width = box_width(ch->layout_box);
+  const std::int64_t height = box_height(ch->layout_box);
   if (width < reference && height < reference)
     return false;
   const std::int64_t aspect = width > 0 ? 100 * height / width : 0;

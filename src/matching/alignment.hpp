@@ -23,7 +23,7 @@
 #include <array>
 #include <cstdint>
 
-#include "matching/look_alikes.hpp"
+#include "matching/confusion_tables.hpp"
 
 namespace ocrutil {
 
@@ -52,7 +52,7 @@ constexpr int character_cost(unsigned char a, unsigned char b, bool template_mod
     return 0;
   if (template_mode && fits_wildcard(b, a))
     return 0;
-  const int group = group_cost(a, b);
+  const int group = confusion_cost(a, b);
   return group >= 0 ? group : unrelated_character_cost;
 }
 static_assert(character_cost('x', 'x', false) == 0 && character_cost('O', '0', false) == 0);

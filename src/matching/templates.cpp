@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "matching/alignment.hpp"
-#include "matching/look_alikes.hpp"
+#include "matching/confusion_tables.hpp"
 #include "ocrutil/matching.h"
 
 namespace ocrutil {

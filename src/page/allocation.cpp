@@ -22,7 +22,6 @@ namespace {
 constexpr int fresh_char_type = -1;
 // A blank: one candidate, the single-byte space (code 32, coded as -32).
 constexpr int blank_code = -32;
-constexpr int blank_char_type = 9;
 // A tab: one candidate, the single-byte character 94 (coded as -94).
 constexpr int tab_code = -94;
 constexpr int tab_char_type = 18;
@@ -88,7 +87,7 @@ extern "C" CHAR_NODE *NewBlankChar(void) noexcept {
     return ch;
   ch->cand_count = 1;
   ch->cand_code[0] = blank_code;
-  ch->char_type = blank_char_type;
+  ch->char_type = OCR_CHAR_TYPE_BLANK;
   return ch;
 }
 

@@ -1,14 +1,22 @@
-// record_layout.cpp - compile-time checks of the shared record layouts.
+// record_layout.cpp - compile-time checks of the shared record layouts
+// and of the named values of their fields.
 //
 // The engine reads these records in place, so on every 32-bit build each
 // record's size and each named field's offset must equal the engine's byte
 // positions.  On 64-bit builds only the natural C layout applies and the
-// checks below are skipped.
+// layout checks are skipped; the values are checked on every build.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "ocrutil/types.h"
+
+// The named values of the shared fields are the engine's: the direction
+// codes are the letters h and v.
+static_assert(OCR_DIRECTION_HORIZONTAL == 'h' && OCR_DIRECTION_VERTICAL == 'v');
+static_assert(OCR_CHAR_TYPE_BLANK == 9 && OCR_MAX_CANDIDATES == 10);
+static_assert(OCR_ATTRIBUTE_MERGED_DIRECTION == 5 && OCR_ATTRIBUTE_MERGED == 6 &&
+              OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS == 7);
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 

@@ -10,8 +10,9 @@
 //
 // Refused with 0 and nothing allocated, beside a rectangle whose bytes lie
 // outside 0..byte_limit: an inverted rectangle, rows above the image, and
-// a copy whose size an int cannot hold.  A direction other than 118 is
-// taken as 104 (rows), as img_profile takes it.
+// a copy whose size an int cannot hold.  OCR_DIRECTION_VERTICAL profiles
+// the columns; any other direction is taken as OCR_DIRECTION_HORIZONTAL
+// (the rows), as img_profile takes it.
 //
 //   binimg_profile
 
@@ -26,9 +27,6 @@
 namespace ocrutil {
 namespace {
 
-constexpr int columns_direction = 118;
-constexpr int rows_direction = 104;
-
 enum method_number { projection_runs = 1, all_good_cuts = 2, best_middle_cut = 3 };
 
 struct copy_plan {
@@ -39,8 +37,8 @@ struct copy_plan {
 
 // Whether the rectangle can be copied, and how.
 bool plan_copy(const IMAGE_INFO &image, const BOX &box, copy_plan &plan) noexcept {
-  plan.b0 = box.x0 >> byte_shift;
-  plan.b1 = box.x1 >> byte_shift;
+  plan.b0 = byte_of(box.x0);
+  plan.b1 = byte_of(box.x1);
   if (plan.b0 < 0 || plan.b1 > image.byte_limit)
     return false;
   if (box.x0 > box.x1 || box.y0 > box.y1 || box.y0 < 0)
@@ -60,8 +58,8 @@ bool plan_copy(const IMAGE_INFO &image, const BOX &box, copy_plan &plan) noexcep
 bool copy_rows(const IMAGE_INFO &image, const BOX &box, const copy_plan &plan,
                scratch_bitmap &scratch) noexcept {
   const int nb = scratch.bytes_per_row;
-  const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(box.x0 & pixel_in_byte)];
-  const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(box.x1 & pixel_in_byte)];
+  const std::uint8_t left = first_byte_mask(box.x0);
+  const std::uint8_t right = last_byte_mask(box.x1);
   void *previous = nullptr;
   for (int i = 0; i < plan.rows; ++i) {
     void *record = mem_get_bank(image.bank, plan.y0 + i, previous, 1);
@@ -86,7 +84,7 @@ void projection_cuts(const scratch_bitmap &scratch, int direction, int param,
 
 void run_method(const scratch_bitmap &scratch, int direction, int method, int param,
                 CUT_LIST &result) noexcept {
-  const bool columns = direction == columns_direction;
+  const bool columns = direction == OCR_DIRECTION_VERTICAL;
   switch (method) {
   case projection_runs: projection_cuts(scratch, direction, param, result); break;
   case all_good_cuts: find_all_cuts(scratch, columns, param, result); break;
@@ -126,12 +124,12 @@ extern "C" int binimg_profile(const IMAGE_INFO *image, BOX box, int direction, i
     OCR_free(bits);
     return 0;
   }
-  if (direction != columns_direction)
-    direction = rows_direction;
+  if (direction != OCR_DIRECTION_VERTICAL)
+    direction = OCR_DIRECTION_HORIZONTAL;
   run_method(scratch, direction, method, param, *result);
   // Method 1's columns count from the copy's first byte, the other
   // methods' from the box's first column.
-  if (direction == columns_direction)
+  if (direction == OCR_DIRECTION_VERTICAL)
     to_image_coordinates(*result, method == projection_runs ? pixels_per_byte * plan.b0 : box.x0);
   else
     to_image_coordinates(*result, box.y0);

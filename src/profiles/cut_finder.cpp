@@ -17,11 +17,16 @@
 // skip the low-ink positions at either end, at most param / 5 + 1 of them,
 // never beyond the box.
 //
-// The four working arrays (ink, continuity and cost of 32 bits, margin of
-// 16) have hi + 32 entries, indexed by position.  An array spent by an
-// earlier step holds a later step's values: the raw score and then the
-// slope of the cost live in the continuity array, the peak marks and
-// method 3's weights in the margin array.
+// Four working arrays, three of 32 bits and one of 16, have hi + 32
+// entries each, indexed by position.  An array spent by an earlier phase
+// holds a later phase's values, so each phase sees the arrays through a
+// view of its own that names what they hold then:
+//
+//   array    profiles     cost         peaks        choice (2)   weights (3)
+//   first    ink          ink                       ink          ink
+//   second   continuity   raw score    slope
+//   third                 cost         cost         cost
+//   small    margin       margin       peak marks   peak marks   weight
 //
 //   find_all_cuts, find_best_cut
 
@@ -29,8 +34,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
-#include "profiles/counted_arrays.hpp"
+#include "frame/counted_arrays.hpp"
 #include "profiles/pixel_counts.hpp"
 #include "profiles/row_measures.hpp"
 
@@ -65,50 +71,95 @@ constexpr std::int16_t weight_ends = 150;
 constexpr int weight_rise = weight_ends - weight_middle;
 constexpr std::int64_t product_bound = 32767;
 
-struct finder {
-  const scratch_bitmap *scratch;
-  bool columns;
-  int lo, hi;        // first and last position along the direction
-  std::int64_t span; // extent across: height for columns, width for rows
-  int n = 0;         // entries of each working array: hi + 32
-  std::int32_t *ink = nullptr;
-  std::int32_t *continuity = nullptr;
-  std::int32_t *cost = nullptr;
-  std::int16_t *margin = nullptr;
+using wide_array = std::span<std::int32_t>;
+using small_array = std::span<std::int16_t>;
+using const_wide_array = std::span<const std::int32_t>;
+using const_small_array = std::span<const std::int16_t>;
+
+// What each phase reads and writes.
+struct profile_view { // made from the scratch copy
+  wide_array ink, continuity;
+  small_array margin;
+};
+struct cost_view { // whiteness times margin, smoothed
+  const_wide_array ink;
+  const_small_array margin;
+  wide_array raw, cost;
+};
+struct peak_view { // the best cost around each rise-then-fall of its slope
+  const_wide_array cost;
+  wide_array slope;
+  small_array marks;
+};
+struct choice_view { // method 2: which marked peaks are cuts
+  const_wide_array ink, cost;
+  const_small_array marks;
+};
+struct weight_view { // method 3: ink weighted towards the middle
+  const_wide_array ink;
+  small_array weight;
+};
+
+// The geometry of one search and its working arrays, taken from the
+// counted allocator and given back when the search ends.
+class finder {
+public:
+  finder(const scratch_bitmap &scratch, bool columns) noexcept
+      : scratch_(scratch), columns_(columns), lo_(columns ? scratch.x0 : 0),
+        hi_(columns ? scratch.x1 : scratch.rows - 1),
+        span_(columns ? scratch.rows : std::int64_t{scratch.x1} - scratch.x0 + 1) {
+    const std::int64_t entries = std::int64_t{hi_} + extra_entries;
+    first_ = counted_array<std::int32_t>(entries);
+    second_ = counted_array<std::int32_t>(entries);
+    third_ = counted_array<std::int32_t>(entries);
+    small_ = counted_array<std::int16_t>(entries);
+    if (first_ != nullptr && second_ != nullptr && third_ != nullptr && small_ != nullptr)
+      n_ = static_cast<std::size_t>(entries);
+  }
+  ~finder() {
+    OCR_free(small_);
+    OCR_free(third_);
+    OCR_free(second_);
+    OCR_free(first_);
+  }
+  finder(const finder &) = delete;
+  finder &operator=(const finder &) = delete;
+
+  bool ready() const noexcept { return n_ != 0; }
+  const scratch_bitmap &scratch() const noexcept { return scratch_; }
+  bool columns() const noexcept { return columns_; }
+  int lo() const noexcept { return lo_; }                 // first position along the direction
+  int hi() const noexcept { return hi_; }                 // last position along the direction
+  std::int64_t span() const noexcept { return span_; }    // extent across: height for columns
+  int n() const noexcept { return static_cast<int>(n_); } // entries of each array: hi + 32
+
+  profile_view profiles() noexcept { return {wide(first_), wide(second_), small(small_)}; }
+  cost_view costs() noexcept { return {wide(first_), small(small_), wide(second_), wide(third_)}; }
+  peak_view peaks() noexcept { return {wide(third_), wide(second_), small(small_)}; }
+  choice_view choices() noexcept { return {wide(first_), wide(third_), small(small_)}; }
+  weight_view weights() noexcept { return {wide(first_), small(small_)}; }
+
+private:
+  wide_array wide(std::int32_t *array) const noexcept { return {array, n_}; }
+  small_array small(std::int16_t *array) const noexcept { return {array, n_}; }
+
+  const scratch_bitmap &scratch_;
+  bool columns_;
+  int lo_, hi_;
+  std::int64_t span_;
+  std::size_t n_ = 0; // 0 until every array is had
+  std::int32_t *first_ = nullptr;
+  std::int32_t *second_ = nullptr;
+  std::int32_t *third_ = nullptr;
+  std::int16_t *small_ = nullptr;
 };
 
 struct range {
   int from, to;
 };
 
-finder make_finder(const scratch_bitmap &scratch, bool columns) noexcept {
-  finder f{};
-  f.scratch = &scratch;
-  f.columns = columns;
-  f.lo = columns ? scratch.x0 : 0;
-  f.hi = columns ? scratch.x1 : scratch.rows - 1;
-  f.span = columns ? scratch.rows : std::int64_t{scratch.x1} - scratch.x0 + 1;
-  return f;
-}
-
-bool allocate_arrays(finder &f) noexcept {
-  const std::int64_t entries = std::int64_t{f.hi} + extra_entries;
-  f.ink = counted_array<std::int32_t>(entries);
-  f.continuity = counted_array<std::int32_t>(entries);
-  f.cost = counted_array<std::int32_t>(entries);
-  f.margin = counted_array<std::int16_t>(entries);
-  if (f.ink == nullptr || f.continuity == nullptr || f.cost == nullptr || f.margin == nullptr)
-    return false;
-  f.n = static_cast<int>(entries);
-  return true;
-}
-
-void release(finder &f) noexcept {
-  OCR_free(f.margin);
-  OCR_free(f.cost);
-  OCR_free(f.continuity);
-  OCR_free(f.ink);
-}
+// Positions are never negative: a position indexes an array directly.
+std::size_t at(int position) noexcept { return static_cast<std::size_t>(position); }
 
 bitmap_view view(const scratch_bitmap &s) noexcept { return {s.bits, s.bytes_per_row}; }
 BOX scratch_box(const scratch_bitmap &s) noexcept { return {s.x0, 0, s.x1, s.rows - 1}; }
@@ -117,17 +168,19 @@ std::int16_t tenths_of(std::int64_t white, std::int64_t whole) noexcept {
   return static_cast<std::int16_t>(std::min(white, whole) * tenths / whole);
 }
 
+// ---- Profiles -------------------------------------------------------------------
+
 // White above the first and below the last ink pixel of each column of
 // byte b, as margins; only columns in lo..hi get one.
-void column_margins(finder &f, int b) noexcept {
-  const scratch_bitmap &s = *f.scratch;
+void column_margins(const finder &f, small_array margin, int b) noexcept {
+  const scratch_bitmap &s = f.scratch();
   const bitmap_view bits = view(s);
   const int h = s.rows;
   std::uint8_t inside = 0xFF; // the byte's pixels within the box
   if (b == 0)
-    inside &= left_edge_mask[static_cast<std::size_t>(s.x0 & pixel_in_byte)];
+    inside &= first_byte_mask(s.x0);
   if (b == s.bytes_per_row - 1)
-    inside &= right_edge_mask[static_cast<std::size_t>(s.x1 & pixel_in_byte)];
+    inside &= last_byte_mask(s.x1);
   std::array<std::int64_t, pixels_per_byte> top, bottom;
   top.fill(h);
   bottom.fill(h);
@@ -150,18 +203,18 @@ void column_margins(finder &f, int b) noexcept {
   }
   for (int p = 0; p < pixels_per_byte; ++p) {
     const int x = b * pixels_per_byte + p;
-    if (x >= f.lo && x <= f.hi)
-      f.margin[x] =
+    if (x >= f.lo() && x <= f.hi())
+      margin[at(x)] =
           tenths_of(top[static_cast<std::size_t>(p)] + bottom[static_cast<std::size_t>(p)], h);
   }
 }
 
-void column_profiles(finder &f) noexcept {
-  const scratch_bitmap &s = *f.scratch;
+void column_profiles(const finder &f, const profile_view &v) noexcept {
+  const scratch_bitmap &s = f.scratch();
   // Columns outside the box are white in the copy: their ink stays 0.
-  count_columns(view(s), scratch_box(s), false, f.ink);
+  count_columns(view(s), scratch_box(s), false, v.ink.data());
   for (int b = 0; b < s.bytes_per_row; ++b)
-    column_margins(f, b);
+    column_margins(f, v.margin, b);
 }
 
 // Columns inked in row y and in each of its neighbours that lies in the
@@ -195,40 +248,40 @@ std::int16_t row_margin(const scratch_bitmap &s, int y) noexcept {
   return static_cast<std::int16_t>(std::min<std::int64_t>(white, s.rows) * tenths / s.rows);
 }
 
-void row_profiles(finder &f) noexcept {
-  const scratch_bitmap &s = *f.scratch;
-  count_rows(view(s), scratch_box(s), false, f.ink);
+void row_profiles(const finder &f, const profile_view &v) noexcept {
+  const scratch_bitmap &s = f.scratch();
+  count_rows(view(s), scratch_box(s), false, v.ink.data());
   for (int y = 0; y < s.rows; ++y)
-    f.continuity[y] = row_continuity(s, y);
-  for (int y = f.lo; y <= f.hi; ++y)
-    if (f.continuity[y] == 0)
-      f.ink[y] = 0;
+    v.continuity[at(y)] = row_continuity(s, y);
+  for (int y = f.lo(); y <= f.hi(); ++y)
+    if (v.continuity[at(y)] == 0)
+      v.ink[at(y)] = 0;
   for (int y = 0; y < s.rows; ++y)
-    f.margin[y] = row_margin(s, y);
+    v.margin[at(y)] = row_margin(s, y);
 }
 
-bool prepare(finder &f) noexcept {
-  if (!allocate_arrays(f))
-    return false;
-  if (f.columns)
-    column_profiles(f);
+void make_profiles(finder &f) noexcept {
+  if (f.columns())
+    column_profiles(f, f.profiles());
   else
-    row_profiles(f);
-  return true;
+    row_profiles(f, f.profiles());
 }
+
+// ---- Cost and peaks -----------------------------------------------------------
 
 // Whiteness times the widest neighbouring margin, then smoothed with the
 // weights 1/4, 1/2, 1, 1/2, 1/4, each term divided on its own.
-void cost_profile(finder &f) noexcept {
-  std::int32_t *raw = f.continuity;
-  std::fill(raw, raw + f.n, 0);
-  for (int i = f.lo + 1; i <= f.hi - 1; ++i) {
-    const auto white = static_cast<std::int32_t>((f.span - f.ink[i]) * tenths / f.span);
-    const std::int32_t widest = std::max({f.margin[i - 1], f.margin[i], f.margin[i + 1]});
-    raw[i] = white * widest;
+void cost_profile(const finder &f, const cost_view &v) noexcept {
+  std::fill(v.raw.begin(), v.raw.end(), 0);
+  for (int i = f.lo() + 1; i <= f.hi() - 1; ++i) {
+    const auto white = static_cast<std::int32_t>((f.span() - v.ink[at(i)]) * tenths / f.span());
+    const std::int32_t widest =
+        std::max({v.margin[at(i - 1)], v.margin[at(i)], v.margin[at(i + 1)]});
+    v.raw[at(i)] = white * widest;
   }
-  for (int i = f.lo + 3; i <= f.hi - 3; ++i)
-    f.cost[i] = raw[i - 2] / 4 + raw[i - 1] / 2 + raw[i] + raw[i + 1] / 2 + raw[i + 2] / 4;
+  for (int i = f.lo() + 3; i <= f.hi() - 3; ++i)
+    v.cost[at(i)] = v.raw[at(i - 2)] / 4 + v.raw[at(i - 1)] / 2 + v.raw[at(i)] +
+                    v.raw[at(i + 1)] / 2 + v.raw[at(i + 2)] / 4;
 }
 
 std::int32_t sign_of(std::int32_t v) noexcept { return v > 0 ? 1 : -1; }
@@ -237,51 +290,52 @@ std::int32_t sign_of(std::int32_t v) noexcept { return v > 0 ? 1 : -1; }
 // that of the first value after it (-1 if none), a run reaching the end
 // that of the value before it, any other run the sign before it up to its
 // midpoint and the sign after it from there.
-void sign_zero_runs(std::int32_t *slope, int n) noexcept {
+void sign_zero_runs(wide_array slope) noexcept {
+  const int n = static_cast<int>(slope.size());
+  const auto fill = [slope](int from, int to, std::int32_t sign) {
+    std::fill(slope.begin() + from, slope.begin() + to, sign);
+  };
   int j = 1;
   while (j <= n - 2) {
-    if (slope[j] != 0) {
+    if (slope[at(j)] != 0) {
       ++j;
       continue;
     }
     int k = j;
-    while (k <= n - 2 && slope[k] == 0)
+    while (k <= n - 2 && slope[at(k)] == 0)
       ++k;
     // slope[j .. k-1] are zero.
     if (j == 1) {
-      std::fill(slope + j, slope + k, k <= n - 2 ? sign_of(slope[k]) : -1);
+      fill(j, k, k <= n - 2 ? sign_of(slope[at(k)]) : -1);
     } else if (k == n - 1) {
-      std::fill(slope + j, slope + k, sign_of(slope[j - 1]));
+      fill(j, k, sign_of(slope[at(j - 1)]));
     } else {
       const int m = (j + k) / 2;
-      std::fill(slope + j, slope + m, sign_of(slope[j - 1]));
-      std::fill(slope + m, slope + k, sign_of(slope[k]));
+      fill(j, m, sign_of(slope[at(j - 1)]));
+      fill(m, k, sign_of(slope[at(k)]));
     }
     j = k;
   }
 }
 
-// Marks, in the margin array, the best cost around each rise-then-fall of
-// the cost's slope.
-void mark_peaks(finder &f) noexcept {
-  const int n = f.n;
-  std::int32_t *slope = f.continuity;
-  slope[0] = slope[n - 1] = 0;
+// Marks the best cost around each rise-then-fall of the cost's slope.
+void mark_peaks(const finder &f, const peak_view &v) noexcept {
+  const int n = f.n();
+  v.slope[0] = v.slope[at(n - 1)] = 0;
   for (int i = 1; i <= n - 2; ++i)
-    slope[i] = f.cost[i + 1] - f.cost[i - 1];
-  sign_zero_runs(slope, n);
-  std::int16_t *marks = f.margin;
-  std::fill(marks, marks + n, std::int16_t{0});
+    v.slope[at(i)] = v.cost[at(i + 1)] - v.cost[at(i - 1)];
+  sign_zero_runs(v.slope);
+  std::fill(v.marks.begin(), v.marks.end(), std::int16_t{0});
   int i = 1;
   while (i < n - 1) {
-    if (slope[i] >= 0 && slope[i - 1] > 0 && slope[i + 1] < 0) {
+    if (v.slope[at(i)] >= 0 && v.slope[at(i - 1)] > 0 && v.slope[at(i + 1)] < 0) {
       const int first = std::max(i - peak_reach, 0);
       const int last = std::min(i + peak_reach, n - 1);
       int top = first;
       for (int p = first + 1; p <= last; ++p)
-        if (f.cost[p] > f.cost[top])
+        if (v.cost[at(p)] > v.cost[at(top)])
           top = p;
-      marks[top] = 1;
+      v.marks[at(top)] = 1;
       i = last + 1;
     } else {
       ++i;
@@ -289,98 +343,97 @@ void mark_peaks(finder &f) noexcept {
   }
 }
 
-std::int64_t mean_ink(const finder &f) noexcept {
+// ---- Choosing -------------------------------------------------------------------
+
+std::int64_t mean_ink(const finder &f, const_wide_array ink) noexcept {
   std::int64_t sum = 0;
-  for (int i = f.lo; i <= f.hi; ++i)
-    sum += f.ink[i];
-  return sum / (std::int64_t{f.hi} - f.lo + 1);
+  for (int i = f.lo(); i <= f.hi(); ++i)
+    sum += ink[at(i)];
+  return sum / (std::int64_t{f.hi()} - f.lo() + 1);
 }
 
 // lo..hi less the positions at either end whose ink does not exceed the
 // level, at most param / 5 + 1 from each end and never past the other end.
-range trim_margins(const finder &f, std::int64_t level, int param) noexcept {
+range trim_margins(const finder &f, const_wide_array ink, std::int64_t level, int param) noexcept {
+  const int lo = f.lo(), hi = f.hi();
   const std::int64_t m = param / margin_divisor;
-  const auto from_limit = static_cast<int>(std::clamp<std::int64_t>(f.lo + m + 1, f.lo, f.hi));
-  const auto to_limit = static_cast<int>(std::clamp<std::int64_t>(f.hi - m - 1, f.lo, f.hi));
-  range r{f.lo, f.hi};
-  while (r.from < from_limit && f.ink[r.from] <= level)
+  const auto from_limit = static_cast<int>(std::clamp<std::int64_t>(lo + m + 1, lo, hi));
+  const auto to_limit = static_cast<int>(std::clamp<std::int64_t>(hi - m - 1, lo, hi));
+  range r{lo, hi};
+  while (r.from < from_limit && ink[at(r.from)] <= level)
     ++r.from;
-  while (r.to > to_limit && f.ink[r.to] <= level)
+  while (r.to > to_limit && ink[at(r.to)] <= level)
     --r.to;
   return r;
 }
 
-void all_cuts(finder &f, int param, CUT_LIST &result) noexcept {
-  cost_profile(f);
-  mark_peaks(f);
-  const std::int16_t *marks = f.margin;
-  const std::int64_t mean = mean_ink(f);
-  const range r = trim_margins(f, mean, param);
+// Method 2's choice among the marked peaks of the search range.
+void choose_all_cuts(const finder &f, const choice_view &v, int param, CUT_LIST &result) noexcept {
+  const std::int64_t mean = mean_ink(f, v.ink);
+  const range r = trim_margins(f, v.ink, mean, param);
   int best = 0; // stays 0 when the range is empty
   for (int x = r.from; x <= r.to; ++x)
-    if (x == r.from || f.cost[x] > f.cost[best])
+    if (x == r.from || v.cost[at(x)] > v.cost[at(best)])
       best = x;
   std::int64_t limit =
-      best > 0 ? std::int64_t{f.cost[best]} * limit_tenths / tenths : no_best_limit;
+      best > 0 ? std::int64_t{v.cost[at(best)]} * limit_tenths / tenths : no_best_limit;
   limit = std::min(limit, limit_cap);
   if (!resize_cut_arrays(result,
-                         std::int64_t{f.n} * static_cast<std::int64_t>(sizeof(std::int16_t))))
+                         std::int64_t{f.n()} * static_cast<std::int64_t>(sizeof(std::int16_t))))
     return;
   int count = 0;
   for (int x = r.from; x <= r.to; ++x) {
-    if (marks[x] == 0)
+    if (v.marks[at(x)] == 0)
       continue;
+    const std::int32_t cost = v.cost[at(x)];
+    const std::int32_t ink = v.ink[at(x)];
     std::int16_t kind;
-    if (f.cost[x] > limit)
-      kind = f.ink[x] == 0                                ? kind_blank
-             : f.cost[x] / f.ink[x] <= light_cost_per_ink ? kind_light
-                                                          : kind_inked;
-    else if (f.ink[x] <= mean / 2)
+    if (cost > limit)
+      kind = ink == 0 ? kind_blank : cost / ink <= light_cost_per_ink ? kind_light : kind_inked;
+    else if (ink <= mean / 2)
       kind = kind_light;
     else
       continue;
-    result.cut_pos[count] = static_cast<std::int16_t>(x - f.lo);
+    result.cut_pos[count] = static_cast<std::int16_t>(x - f.lo());
     result.cut_type[count] = kind;
     ++count;
   }
   result.cut_count = static_cast<std::int16_t>(count);
 }
 
-// Weights over lo..hi (in the margin array): 100 in the middle, rising by
-// 50 / half per position outwards, 150 at both ends.
-void middle_weights(finder &f) noexcept {
-  std::int16_t *weight = f.margin;
-  const int mid = (f.lo + f.hi) / 2;
-  const int half = (f.hi - f.lo + 1) / 2;
+// Weights over lo..hi: 100 in the middle, rising by 50 / half per
+// position outwards, 150 at both ends.
+void middle_weights(const finder &f, small_array weight) noexcept {
+  const int lo = f.lo(), hi = f.hi();
+  const int mid = (lo + hi) / 2;
+  const int half = (hi - lo + 1) / 2;
   const int step = weight_rise / half;
   for (int i = 1; i <= half - 1; ++i)
-    weight[mid + i] = weight[mid - i] = static_cast<std::int16_t>(weight_middle + i * step);
-  weight[mid] = weight_middle;
-  weight[f.lo] = weight[f.hi] = weight_ends;
+    weight[at(mid + i)] = weight[at(mid - i)] = static_cast<std::int16_t>(weight_middle + i * step);
+  weight[at(mid)] = weight_middle;
+  weight[at(lo)] = weight[at(hi)] = weight_ends;
 }
 
-void best_cut(finder &f, int param, CUT_LIST &result) noexcept {
-  result.cut_count = 0;
-  if (f.hi <= f.lo)
-    return;
-  middle_weights(f);
-  const std::int16_t *weight = f.margin;
-  const range r = trim_margins(f, mean_ink(f) / 2, param);
+// Method 3's choice: the least weighted ink of the search range, strictly
+// inside the box.
+void choose_best_cut(const finder &f, const weight_view &v, int param, CUT_LIST &result) noexcept {
+  middle_weights(f, v.weight);
+  const range r = trim_margins(f, v.ink, mean_ink(f, v.ink) / 2, param);
   int best = -1;
   std::int64_t least = product_bound;
   for (int x = r.from; x <= r.to; ++x) {
-    const std::int64_t product = std::int64_t{f.ink[x]} * weight[x];
+    const std::int64_t product = std::int64_t{v.ink[at(x)]} * v.weight[at(x)];
     if (product < least) {
       least = product;
       best = x;
     }
   }
-  if (best <= f.lo || best >= f.hi)
+  if (best <= f.lo() || best >= f.hi())
     return;
   if (!resize_cut_arrays(result, sizeof(std::int16_t)))
     return;
-  result.cut_pos[0] = static_cast<std::int16_t>(best - f.lo);
-  result.cut_type[0] = f.ink[best] == 0 ? kind_blank : kind_inked;
+  result.cut_pos[0] = static_cast<std::int16_t>(best - f.lo());
+  result.cut_type[0] = v.ink[at(best)] == 0 ? kind_blank : kind_inked;
   result.cut_count = 1;
 }
 
@@ -388,22 +441,25 @@ void best_cut(finder &f, int param, CUT_LIST &result) noexcept {
 
 void find_all_cuts(const scratch_bitmap &scratch, bool columns, int param,
                    CUT_LIST &result) noexcept {
-  finder f = make_finder(scratch, columns);
-  if (prepare(f))
-    all_cuts(f, param, result);
-  else
-    result.cut_count = 0;
-  release(f);
+  finder f(scratch, columns);
+  result.cut_count = 0;
+  if (!f.ready())
+    return;
+  make_profiles(f);
+  cost_profile(f, f.costs());
+  mark_peaks(f, f.peaks());
+  choose_all_cuts(f, f.choices(), param, result);
 }
 
 void find_best_cut(const scratch_bitmap &scratch, bool columns, int param,
                    CUT_LIST &result) noexcept {
-  finder f = make_finder(scratch, columns);
-  if (prepare(f))
-    best_cut(f, param, result);
-  else
-    result.cut_count = 0;
-  release(f);
+  finder f(scratch, columns);
+  result.cut_count = 0;
+  if (!f.ready())
+    return;
+  make_profiles(f);
+  if (f.hi() > f.lo())
+    choose_best_cut(f, f.weights(), param, result);
 }
 
 } // namespace ocrutil

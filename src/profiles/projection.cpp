@@ -20,18 +20,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/counted_arrays.hpp"
 #include "frame/counters.hpp"
 #include "frame/reciprocal.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
-#include "profiles/counted_arrays.hpp"
 #include "profiles/pixel_counts.hpp"
 #include "profiles/profile_sums.hpp"
 
 namespace ocrutil {
 namespace {
 
-constexpr int columns_direction = 118;
 // The largest position a 16-bit cut position holds.
 constexpr int last_position = INT16_MAX;
 // Share of the counted pixels, in per cent, that lie at or below the
@@ -223,7 +222,7 @@ using namespace ocrutil;
 
 extern "C" int img_profile(const void *bitmap, int bytes_per_row, BOX box, int direction,
                            CUT_LIST *result, int threshold, int invert) noexcept {
-  const bool columns = direction == columns_direction;
+  const bool columns = direction == OCR_DIRECTION_VERTICAL; // else the rows
   if (!addressable(bitmap, bytes_per_row, box, columns, result))
     return 0;
   if (box.x0 > box.x1 || box.y0 > box.y1) {

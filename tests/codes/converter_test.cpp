@@ -18,6 +18,7 @@
 #include "platform/os.hpp"
 #include "support/capture.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -104,12 +105,6 @@ entries gb_fixture() {
     table.push_back(static_cast<std::uint16_t>(big5));
   table.push_back(0);
   return table;
-}
-
-int allocation_count() {
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return allocations;
 }
 
 class Converter : public ::testing::Test {

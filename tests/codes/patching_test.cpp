@@ -297,7 +297,7 @@ TEST(IsKanjiChar, ReadsTheFirstCandidateOfDoubleByteCharacters) {
     node.cand_code[0] = c.cand;
     EXPECT_EQ(is_kanji_char(&node, c.min_class, static_cast<signed char>(c.type)), c.kanji)
         << c.type << ' ' << c.cand;
-    for (int char_type : {-1, 0, 2, 3, 9, 11, 18}) {
+    for (int char_type : {-1, 0, 2, 3, OCR_CHAR_TYPE_BLANK, 11, 18}) {
       node.char_type = char_type;
       EXPECT_EQ(is_kanji_char(&node, c.min_class, static_cast<signed char>(c.type)), 0);
     }

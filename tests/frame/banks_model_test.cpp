@@ -13,6 +13,7 @@
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
 #include "support/capture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -142,10 +143,8 @@ void run_sequence(unsigned seed, int steps) {
 
   report_capture capture;
   mem_init_bank();
-  int base_allocations = 0;
-  get_unfreed_memory_buffer(nullptr, &base_allocations);
   model m;
-  m.allocations = base_allocations;
+  m.allocations = allocation_count();
 
   auto some_handle = [&]() {
     if (!m.banks.empty() && pick(4) != 0) {
@@ -295,10 +294,9 @@ void run_sequence(unsigned seed, int steps) {
       break;
     }
     ASSERT_EQ(capture.texts(), m.expected_messages) << call;
-    int banks = 0, allocations = 0;
-    get_unfreed_memory_buffer(&banks, &allocations);
-    ASSERT_EQ(banks, m.bank_counter) << call;
-    ASSERT_EQ(allocations, m.allocations) << call;
+    const tallies now = read_tallies();
+    ASSERT_EQ(now.banks, m.bank_counter) << call;
+    ASSERT_EQ(now.allocations, m.allocations) << call;
   }
   mem_close_bank();
 }

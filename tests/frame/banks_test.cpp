@@ -10,25 +10,10 @@
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
 #include "support/capture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
-
-struct tallies {
-  int banks = 0;
-  int allocations = 0;
-  bool operator==(const tallies &) const = default;
-};
-
-tallies current() {
-  tallies t;
-  get_unfreed_memory_buffer(&t.banks, &t.allocations);
-  return t;
-}
-
-std::ostream &operator<<(std::ostream &os, const tallies &t) {
-  return os << "{banks " << t.banks << ", allocations " << t.allocations << "}";
-}
 
 class Banks : public ::testing::Test {
 protected:
@@ -46,12 +31,12 @@ TEST_F(Banks, InitReservesEntry64AndResetsOnlyTheBankCounter) {
   mem_create_bank("a", 4, 1);
   mem_free_bank(999); // the counter tallies calls: +1 -1
   mem_free_bank(999);
-  EXPECT_EQ(current().banks, -1);
+  EXPECT_EQ(read_tallies().banks, -1);
   mem_close_bank();
   void *outstanding = OCR_malloc(8);
-  const int allocations = current().allocations;
+  const int allocations = read_tallies().allocations;
   mem_init_bank();
-  EXPECT_EQ(current(), (tallies{0, allocations})); // the allocation counter is never reset
+  EXPECT_EQ(read_tallies(), (tallies{0, allocations})); // the allocation counter is never reset
   OCR_free(outstanding);
   const BANK_INFO *reserved = mem_bank_info(64);
   ASSERT_NE(reserved, nullptr);
@@ -78,7 +63,7 @@ TEST_F(Banks, OrdinaryBankLayout) {
   };
   for (const layout_case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " x " << c.count);
-    const tallies before = current();
+    const tallies before = read_tallies();
     const int h = mem_create_bank("layout", c.size, c.count);
     ASSERT_GE(h, 1);
     const BANK_INFO *info = mem_bank_info(h);
@@ -102,9 +87,9 @@ TEST_F(Banks, OrdinaryBankLayout) {
     auto *last = static_cast<unsigned char *>(mem_get_bank(h, c.count - 1, nullptr, 1));
     EXPECT_EQ(last[c.record_size - 1], 0);
     last[c.record_size - 1] = 0xFF;
-    EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations + 1}));
+    EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations + 1}));
     EXPECT_EQ(mem_free_bank(h), 1);
-    EXPECT_EQ(current(), before);
+    EXPECT_EQ(read_tallies(), before);
   }
   EXPECT_TRUE(capture.messages.empty());
 }
@@ -118,9 +103,9 @@ TEST_F(Banks, Record2730IsTheFirstOfTheSecondChunk) {
 
 TEST_F(Banks, AnExistingNameReturnsItsBankAndStillCounts) {
   const int h = mem_create_bank("same", 8, 100);
-  const tallies before = current();
+  const tallies before = read_tallies();
   EXPECT_EQ(mem_create_bank("same", 400, 9), h);
-  EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations}));
+  EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations}));
   EXPECT_EQ(mem_bank_info(h)->record_size, 8); // first size and count kept
   EXPECT_EQ(mem_bank_info(h)->record_count, 100);
   EXPECT_NE(mem_create_bank("Same", 8, 100), h); // names are case-sensitive
@@ -141,12 +126,12 @@ TEST_F(Banks, FullTablesNameTheHandleWhereTheSearchStopped) {
     ASSERT_EQ(mem_create_bank(("b" + std::to_string(i)).c_str(), 4, 1), i);
   for (int i = 65; i <= 127; ++i)
     ASSERT_EQ(mem_get_special_bank(("s" + std::to_string(i)).c_str()), i);
-  const tallies before = current();
+  const tallies before = read_tallies();
   EXPECT_EQ(mem_create_bank("one more", 4, 1), -1);
   EXPECT_EQ(mem_get_special_bank("one more"), -1);
   EXPECT_EQ(capture.texts(),
             (texts{"Out of memory handle. (hd=64)", "Out of memory handle. (hd=128)"}));
-  EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations}));
+  EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations}));
   EXPECT_EQ(capture.messages[0].caption, "Message");
   // A special bank cannot be had, so nothing is laid over an image.
   unsigned char image[16] = {};
@@ -160,12 +145,12 @@ TEST_F(Banks, FullTablesNameTheHandleWhereTheSearchStopped) {
 TEST_F(Banks, ABankOfNoRecordsCannotBeMade) {
   for (int count : {0, -3}) {
     capture.clear();
-    const tallies before = current();
+    const tallies before = read_tallies();
     const long live = os::testing::live_blocks();
     EXPECT_EQ(mem_create_bank("empty", 4, count), -1);
     EXPECT_EQ(capture.texts(), texts{"Not enough memory. (size=0)"});
     // The chunk table of 0 bytes is asked of OCR_malloc, which counts it.
-    EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations + 1}));
+    EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations + 1}));
     EXPECT_EQ(os::testing::live_blocks(), live);
     EXPECT_EQ(mem_bank_info(1), nullptr); // the entry stays free
   }
@@ -174,10 +159,10 @@ TEST_F(Banks, ABankOfNoRecordsCannotBeMade) {
 TEST_F(Banks, RecordSizesOutside1To32764AreRefusedBeforeAnyDivision) {
   for (int size : {0, -1, -4, 32765, 32768, 40000, INT32_MAX, INT32_MIN}) {
     capture.clear();
-    const tallies before = current();
+    const tallies before = read_tallies();
     EXPECT_EQ(mem_create_bank("bad size", size, 10), -1) << size;
     EXPECT_EQ(capture.texts(), texts{"Invalid record size. (size=" + std::to_string(size) + ")"});
-    EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations}));
+    EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations}));
   }
   EXPECT_EQ(mem_create_bank("fine", 32764, 1), 1);
 }
@@ -285,18 +270,18 @@ TEST_F(Banks, FreeAndInfoRefuseUnknownHandlesAndStillCount) {
   mem_get_special_bank("special");
   for (int h : {-1, 0, 1, 63, 66, 127, 128, 4096}) {
     capture.clear();
-    const tallies before = current();
+    const tallies before = read_tallies();
     EXPECT_EQ(mem_bank_info(h), nullptr) << h;
     EXPECT_EQ(mem_free_bank(h), -1) << h;
     const std::string text = "Invalid memory handle. (hd=" + std::to_string(h) + ")";
     EXPECT_EQ(capture.texts(), (texts{text, text}));
-    EXPECT_EQ(current(), (tallies{before.banks - 1, before.allocations}));
+    EXPECT_EQ(read_tallies(), (tallies{before.banks - 1, before.allocations}));
   }
   // 64: accepted, nothing happens, the counter stays.
   capture.clear();
-  const tallies before = current();
+  const tallies before = read_tallies();
   EXPECT_EQ(mem_free_bank(64), 1);
-  EXPECT_EQ(current(), before);
+  EXPECT_EQ(read_tallies(), before);
   EXPECT_NE(mem_bank_info(64), nullptr);
   EXPECT_TRUE(capture.messages.empty());
 }
@@ -306,7 +291,7 @@ TEST_F(Banks, SpecialBankOverAnImage) {
   for (std::size_t i = 0; i < image.size(); ++i)
     image[i] = static_cast<unsigned char>(i * 7);
   const std::vector<unsigned char> original = image;
-  const tallies before = current();
+  const tallies before = read_tallies();
   int h = 0;
   ASSERT_EQ(TransferImageBufferToBank(image.data(), "page", 100, 1000, &h), 1);
   EXPECT_GE(h, 65);
@@ -320,11 +305,11 @@ TEST_F(Banks, SpecialBankOverAnImage) {
   EXPECT_EQ(info->chunk_handles, nullptr);
   EXPECT_EQ(mem_get_bank(h, 500, nullptr, 1), image.data() + 50000);
   // The special bank's making is not counted; its chunk table is.
-  EXPECT_EQ(current(), (tallies{before.banks, before.allocations + 1}));
+  EXPECT_EQ(read_tallies(), (tallies{before.banks, before.allocations + 1}));
   // Freeing it leaves the image alone and lowers the bank counter anyway.
   EXPECT_EQ(mem_free_bank(h), 1);
   EXPECT_EQ(image, original);
-  EXPECT_EQ(current(), (tallies{before.banks - 1, before.allocations}));
+  EXPECT_EQ(read_tallies(), (tallies{before.banks - 1, before.allocations}));
   EXPECT_TRUE(capture.messages.empty());
 }
 
@@ -343,12 +328,12 @@ TEST_F(Banks, LayingASecondBufferReusesTheBank) {
   std::vector<unsigned char> first(64 * 10), second(32 * 20);
   int h1 = 0, h2 = 0;
   ASSERT_EQ(TransferImageBufferToBank(first.data(), "page", 64, 10, &h1), 1);
-  const tallies before = current();
+  const tallies before = read_tallies();
   const long live = os::testing::live_blocks();
   ASSERT_EQ(TransferImageBufferToBank(second.data(), "page", 32, 20, &h2), 1);
   EXPECT_EQ(h2, h1);
   // The old chunk table went back (-1) and a new one came (+1).
-  EXPECT_EQ(current(), before);
+  EXPECT_EQ(read_tallies(), before);
   EXPECT_EQ(os::testing::live_blocks(), live);
   EXPECT_EQ(mem_get_bank(h1, 19, nullptr, 1), second.data() + 19 * 32);
   EXPECT_EQ(mem_bank_info(h1)->record_count, 20);
@@ -417,13 +402,13 @@ TEST_F(Banks, EveryFailedAllocationReleasesWhatWasMade) {
   for (const failure &f : failures) {
     SCOPED_TRACE(f.nth);
     capture.clear();
-    const tallies before = current();
+    const tallies before = read_tallies();
     const long live = os::testing::live_blocks();
     os::testing::fail_allocation(f.nth);
     EXPECT_EQ(mem_create_bank("chunky", 1000, 100), -1);
     os::testing::fail_allocation(0);
     EXPECT_EQ(os::testing::live_blocks(), live);
-    EXPECT_EQ(current(), (tallies{before.banks + 1, before.allocations + f.allocation_delta}));
+    EXPECT_EQ(read_tallies(), (tallies{before.banks + 1, before.allocations + f.allocation_delta}));
     std::string expected = f.message;
     if (auto q = expected.find('?'); q != std::string::npos)
       expected.replace(q, 1, reported_size);
@@ -450,10 +435,10 @@ TEST_F(Banks, CloseFreesEveryBankThroughFree) {
   mem_create_bank("two", 4, 10);
   TransferImageBufferToBank(image.data(), "img", 4, 4, &h);
   mem_get_special_bank("bare");
-  const tallies before = current();
+  const tallies before = read_tallies();
   EXPECT_EQ(mem_close_bank(), 1);
   // Four frees: bank counter -4; three chunk tables back.
-  EXPECT_EQ(current(), (tallies{before.banks - 4, before.allocations - 3}));
+  EXPECT_EQ(read_tallies(), (tallies{before.banks - 4, before.allocations - 3}));
   for (int handle : {1, 2, 65, 66})
     EXPECT_EQ(mem_bank_info(handle), nullptr);
   EXPECT_NE(mem_bank_info(64), nullptr);

@@ -28,8 +28,10 @@
 #include "ocrutil/profiles.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
+#include "support/boxes.hpp"
 #include "support/bytes.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -58,17 +60,6 @@ struct sweep_run {
     seam.fail(0, false);
   }
 };
-
-struct tallies {
-  int banks = 0;
-  int allocations = 0;
-};
-
-tallies read_tallies() {
-  tallies t;
-  get_unfreed_memory_buffer(&t.banks, &t.allocations);
-  return t;
-}
 
 // What the allocations of one call are, in order, as seen by one seam.
 enum class role {
@@ -145,9 +136,15 @@ protected:
     return n;
   }
 
-  void sweep_both(const std::function<void(sweep_run &)> &scenario) {
-    for (const seam_case *seam : {&platform_seam, &counted_seam})
-      sweep(*seam, scenario);
+  // Sweeps both seams; `expected`, when not 0, is the number of
+  // allocations the scenario must make on each.
+  void sweep_both(const std::function<void(sweep_run &)> &scenario, std::size_t expected = 0) {
+    for (const seam_case *seam : {&platform_seam, &counted_seam}) {
+      const long n = sweep(*seam, scenario);
+      if (expected != 0) {
+        EXPECT_EQ(n, static_cast<long>(expected)) << seam->name << ": allocations of other roles";
+      }
+    }
   }
 };
 
@@ -479,6 +476,35 @@ TEST_F(AllocationSweep, GrowingACountedBlock) {
   });
 }
 
+// What each allocation of a profile call is for, in the order the call
+// makes them: the test names them, and a failure is read from its role.
+enum class profile_role {
+  scratch_copy,   // binimg_profile's copy of the rectangle
+  working_array,  // a profile, run or weight array of the method
+  cut_pos_resize, // the caller's cut_pos resized for the cuts
+  cut_type_resize // then cut_type
+};
+
+struct profile_allocation {
+  const char *what;
+  profile_role role;
+  int bytes;
+};
+
+bool is_resize(const profile_allocation &a) {
+  return a.role == profile_role::cut_pos_resize || a.role == profile_role::cut_type_resize;
+}
+
+// The message the allocator shows when the allocation fails.
+std::string failure_message(const profile_allocation &a) {
+  return std::string(is_resize(a) ? "OCR_realloc" : "OCR_malloc") +
+         " Fail (size=" + std::to_string(a.bytes) + ")";
+}
+
+// A failed OCR_malloc stays on the allocation tally; a failed resize does
+// not.
+int tally_left(const profile_allocation &a) { return is_resize(a) ? 0 : 1; }
+
 // A page of 4 bytes by 4 rows with ink in columns 2-5, 10-13 and 20-23 of
 // every row: three runs of columns, two cuts (6 and 14) between them.
 const std::vector<unsigned char> &three_runs() {
@@ -488,13 +514,17 @@ const std::vector<unsigned char> &three_runs() {
 }
 
 TEST_F(AllocationSweep, ProjectionProfileArrays) {
-  // The profile (33 entries), the run starts and ends (16 each), then the
-  // two caller's arrays grown from 6 to 8 bytes for the two cuts.
-  const std::vector<std::string> failures{"OCR_malloc Fail (size=132)", "OCR_malloc Fail (size=64)",
-                                          "OCR_malloc Fail (size=64)", "OCR_realloc Fail (size=8)",
-                                          "OCR_realloc Fail (size=8)"};
+  // The profile holds x1 + 2 = 33 entries; the run arrays room for 16
+  // runs each; two cuts grow the caller's arrays from 6 to 8 bytes.
+  const std::vector<profile_allocation> allocations{
+      {"the profile", profile_role::working_array, 33 * 4},
+      {"the run starts", profile_role::working_array, 16 * 4},
+      {"the run ends", profile_role::working_array, 16 * 4},
+      {"cut_pos", profile_role::cut_pos_resize, 2 * 4},
+      {"cut_type", profile_role::cut_type_resize, 2 * 4},
+  };
   const BOX box{0, 0, 31, 3};
-  sweep_both([&](sweep_run &run) {
+  const auto scenario = [&](sweep_run &run) {
     const tallies before = read_tallies();
     auto *pos = static_cast<std::int16_t *>(OCR_malloc(6));
     auto *type = static_cast<std::int16_t *>(OCR_malloc(6));
@@ -502,8 +532,10 @@ TEST_F(AllocationSweep, ProjectionProfileArrays) {
     pos[0] = 77;
     CUT_LIST result{-5, pos, type};
     run.arm();
-    const int made = img_profile(three_runs().data(), 4, box, 118, &result, 50, 0);
+    const int made =
+        img_profile(three_runs().data(), 4, box, OCR_DIRECTION_VERTICAL, &result, 50, 0);
     run.disarm();
+    int left = 0;
     if (run.k == 0) {
       EXPECT_EQ(made, 1);
       ASSERT_EQ(result.cut_count, 2);
@@ -511,56 +543,70 @@ TEST_F(AllocationSweep, ProjectionProfileArrays) {
       EXPECT_EQ(result.cut_pos[1], 14);
       EXPECT_TRUE(capture.messages.empty());
     } else {
-      ASSERT_LE(static_cast<std::size_t>(run.k), failures.size());
+      ASSERT_LE(static_cast<std::size_t>(run.k), allocations.size());
+      const profile_allocation &failed = allocations[static_cast<std::size_t>(run.k - 1)];
+      SCOPED_TRACE(failed.what);
+      left = tally_left(failed);
       EXPECT_EQ(made, 0);
-      EXPECT_EQ(capture.texts(),
-                std::vector<std::string>{failures[static_cast<std::size_t>(run.k - 1)]});
-      if (run.k <= 3) {
-        // A working array: the result is untouched.
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{failure_message(failed)});
+      switch (failed.role) {
+      case profile_role::working_array:
+        // The result is untouched.
         EXPECT_EQ(result.cut_count, -5);
         EXPECT_EQ(result.cut_pos, pos);
         EXPECT_EQ(result.cut_type, type);
         EXPECT_EQ(pos[0], 77);
-      } else {
-        // A resize: no cut, both arrays still blocks of the caller's.
+        break;
+      case profile_role::cut_pos_resize:
+        // No cut, both arrays still the caller's blocks, neither moved.
+        EXPECT_EQ(result.cut_count, 0);
+        EXPECT_EQ(result.cut_pos, pos);
+        EXPECT_EQ(result.cut_type, type);
+        break;
+      case profile_role::cut_type_resize:
+        // No cut; cut_pos may have moved with its resize, cut_type not.
         EXPECT_EQ(result.cut_count, 0);
         EXPECT_EQ(result.cut_type, type) << "the failed resize moved cut_type";
-        if (run.k == 4) {
-          EXPECT_EQ(result.cut_pos, pos);
-        }
+        break;
+      case profile_role::scratch_copy: ADD_FAILURE() << "img_profile makes no copy"; break;
       }
     }
     ASSERT_NE(result.cut_pos, nullptr);
     ASSERT_NE(result.cut_type, nullptr);
     OCR_free(result.cut_pos);
     OCR_free(result.cut_type);
-    // A failed OCR_malloc stays on the tally; a failed resize does not.
-    EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k >= 1 && run.k <= 3 ? 1 : 0));
-  });
+    EXPECT_EQ(read_tallies().allocations, before.allocations + left);
+  };
+  sweep_both(scenario, allocations.size());
 }
 
 TEST_F(AllocationSweep, CutFinderArrays) {
-  // Method 2 over the same page in a special bank: the scratch copy (16
-  // bytes), the four profiles of 63 entries (ink, continuity, cost:
-  // 4 bytes an entry; margin: 2), then both result arrays, null on entry,
-  // made with 126 bytes.
+  // Method 2 over the same page in a special bank.  The box's last scratch
+  // position is 31, so every working array and the cut arrays (null on
+  // entry, made by the resize) hold 31 + 32 = 63 entries.
   std::vector<unsigned char> pixels = three_runs();
   int handle = 0;
   ASSERT_EQ(TransferImageBufferToBank(pixels.data(), "sweep cuts", 4, 4, &handle), 1);
   const IMAGE_INFO image{handle, 3};
   const BOX box{0, 0, 31, 3};
-  const std::vector<std::string> failures{
-      "OCR_malloc Fail (size=16)",  "OCR_malloc Fail (size=252)", "OCR_malloc Fail (size=252)",
-      "OCR_malloc Fail (size=252)", "OCR_malloc Fail (size=126)", "OCR_realloc Fail (size=126)",
-      "OCR_realloc Fail (size=126)"};
+  constexpr int entries = 63;
+  const std::vector<profile_allocation> allocations{
+      {"the scratch copy", profile_role::scratch_copy, 4 * 4},
+      {"the ink", profile_role::working_array, entries * 4},
+      {"the continuity", profile_role::working_array, entries * 4},
+      {"the cost", profile_role::working_array, entries * 4},
+      {"the margins", profile_role::working_array, entries * 2},
+      {"cut_pos", profile_role::cut_pos_resize, entries * 2},
+      {"cut_type", profile_role::cut_type_resize, entries * 2},
+  };
   std::vector<std::int16_t> found;
-  sweep_both([&](sweep_run &run) {
+  const auto scenario = [&](sweep_run &run) {
     const tallies before = read_tallies();
     CUT_LIST result{-5, nullptr, nullptr};
     run.arm();
-    const int made = binimg_profile(&image, box, 118, 2, &result, 0);
+    const int made = binimg_profile(&image, box, OCR_DIRECTION_VERTICAL, 2, &result, 0);
     run.disarm();
-    int released = 0;
+    int left = 0;
     if (run.k == 0) {
       EXPECT_EQ(made, 1);
       ASSERT_GT(result.cut_count, 0);
@@ -570,30 +616,33 @@ TEST_F(AllocationSweep, CutFinderArrays) {
       EXPECT_EQ(cuts, found) << "the repeat found other cuts";
       EXPECT_TRUE(capture.messages.empty());
     } else {
-      ASSERT_LE(static_cast<std::size_t>(run.k), failures.size());
-      EXPECT_EQ(capture.texts(),
-                std::vector<std::string>{failures[static_cast<std::size_t>(run.k - 1)]});
-      if (run.k == 1) {
-        EXPECT_EQ(made, 0); // no scratch copy: the result is untouched
+      ASSERT_LE(static_cast<std::size_t>(run.k), allocations.size());
+      const profile_allocation &failed = allocations[static_cast<std::size_t>(run.k - 1)];
+      SCOPED_TRACE(failed.what);
+      left = tally_left(failed);
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{failure_message(failed)});
+      if (failed.role == profile_role::scratch_copy) {
+        EXPECT_EQ(made, 0); // no copy: the result is untouched
         EXPECT_EQ(result.cut_count, -5);
       } else {
         EXPECT_EQ(made, 1); // a failure inside the method: no cut
         EXPECT_EQ(result.cut_count, 0);
       }
-      // Only the second resize's failure leaves a block made (cut_pos).
-      EXPECT_EQ(result.cut_pos != nullptr, run.k == 7);
+      // Only a failure after cut_pos was made leaves a block.
+      EXPECT_EQ(result.cut_pos != nullptr, failed.role == profile_role::cut_type_resize);
       EXPECT_EQ(result.cut_type, nullptr);
     }
+    // Arrays made by OCR_realloc were never counted, so each one released
+    // takes 1 off the tally.
+    int released = 0;
     for (std::int16_t *array : {result.cut_pos, result.cut_type})
       if (array != nullptr) {
         OCR_free(array);
         ++released;
       }
-    // Failed mallocs stay on the tally; arrays made by OCR_realloc were
-    // never counted, so each released one takes 1 off.
-    const int failed_mallocs = run.k >= 1 && run.k <= 5 ? 1 : 0;
-    EXPECT_EQ(read_tallies().allocations, before.allocations + failed_mallocs - released);
-  });
+    EXPECT_EQ(read_tallies().allocations, before.allocations + left - released);
+  };
+  sweep_both(scenario, allocations.size());
   EXPECT_EQ(mem_free_bank(handle), 1);
 }
 
@@ -611,8 +660,15 @@ TEST_F(AllocationSweep, BoundaryProjection) {
   ASSERT_EQ(TransferImageBufferToBank(pixels.data(), "sweep boundary", 4, 8, &handle), 1);
   const IMAGE_INFO image{handle, 3};
   open_every_pool();
-  sweep_both([&](sweep_run &run) {
+  // The pieces are tightened first's, then second's; each takes one
+  // projection.
+  enum class piece { first, second };
+  const std::array<piece, 2> projections{piece::first, piece::second};
+  const auto scenario = [&](sweep_run &run) {
     const tallies before = read_tallies();
+    const auto failed = [&](piece p) {
+      return run.k != 0 && projections[static_cast<std::size_t>(run.k - 1)] == p;
+    };
     CHAR_NODE *first = char_alloc();
     CHAR_NODE *second = char_alloc();
     CPNT_NODE *c = cpnt_alloc();
@@ -620,21 +676,21 @@ TEST_F(AllocationSweep, BoundaryProjection) {
     c->image_rect = c->layout_rect = SPAN_RECT{2, 20, 0, 7};
     first->cpnt_list = c;
     run.arm();
-    const int moved = UpdateBoundaryBetweenCharacters(&image, first, second, 10, 104);
+    const int moved =
+        UpdateBoundaryBetweenCharacters(&image, first, second, 10, OCR_DIRECTION_HORIZONTAL);
     run.disarm();
     EXPECT_EQ(moved, 1);
     ASSERT_NE(first->cpnt_list, nullptr);
     ASSERT_NE(second->cpnt_list, nullptr);
     const SPAN_RECT left = first->cpnt_list->image_rect;
     const SPAN_RECT right = second->cpnt_list->image_rect;
-    const SPAN_RECT left_expected = run.k == 1 ? SPAN_RECT{2, 10, 3, 3} : SPAN_RECT{4, 10, 3, 3};
-    const SPAN_RECT right_expected = run.k == 2 ? SPAN_RECT{10, 20, 3, 3} : SPAN_RECT{10, 18, 3, 3};
-    for (const auto &[got, expected] : {std::pair{left, left_expected}, {right, right_expected}}) {
-      EXPECT_EQ(got.x0, expected.x0);
-      EXPECT_EQ(got.x1, expected.x1);
-      EXPECT_EQ(got.y0, expected.y0);
-      EXPECT_EQ(got.y1, expected.y1);
-    }
+    ASSERT_LE(run.k, static_cast<long>(projections.size()));
+    const SPAN_RECT left_expected =
+        failed(piece::first) ? SPAN_RECT{2, 10, 3, 3} : SPAN_RECT{4, 10, 3, 3};
+    const SPAN_RECT right_expected =
+        failed(piece::second) ? SPAN_RECT{10, 20, 3, 3} : SPAN_RECT{10, 18, 3, 3};
+    EXPECT_TRUE(same(left, left_expected));
+    EXPECT_TRUE(same(right, right_expected));
     // The characters' boxes follow their pieces.
     EXPECT_EQ(first->image_box.x0, left_expected.x0);
     EXPECT_EQ(second->image_box.x1, right_expected.x1);
@@ -643,7 +699,8 @@ TEST_F(AllocationSweep, BoundaryProjection) {
     EXPECT_EQ(char_free(first), 1);
     EXPECT_EQ(char_free(second), 1);
     EXPECT_EQ(read_tallies().allocations, before.allocations + (run.k == 0 ? 0 : 1));
-  });
+  };
+  sweep_both(scenario, projections.size());
   EXPECT_EQ(mem_free_bank(handle), 1);
 }
 
@@ -746,7 +803,7 @@ TEST_F(AllocationSweep, BlanksFromADrainedPool) {
       *tail = c;
       tail = &c->next;
     }
-    line->direction = 104;
+    line->direction = OCR_DIRECTION_HORIZONTAL;
     line->char_size = 20;
     line->x0 = 100;
     const std::vector<void *> held = drain(chars);
@@ -761,7 +818,8 @@ TEST_F(AllocationSweep, BlanksFromADrainedPool) {
     if (run.k == 0) {
       // Blanks at the head, the first character, one blank, the second.
       ASSERT_GE(types.size(), 5u);
-      EXPECT_EQ(std::vector<int>(types.end() - 3, types.end()), (std::vector<int>{1, 9, 1}));
+      EXPECT_EQ(std::vector<int>(types.end() - 3, types.end()),
+                (std::vector<int>{1, OCR_CHAR_TYPE_BLANK, 1}));
       complete = types;
       EXPECT_TRUE(capture.messages.empty());
       EXPECT_EQ(read_tallies().banks, before.banks + 1);

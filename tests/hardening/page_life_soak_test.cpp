@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/hong_kong_table.hpp"
 #include "layout/boxes.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
@@ -40,6 +41,8 @@
 #include "ocrutil/results.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
+#include "support/boxes.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -205,10 +208,6 @@ SPAN_RECT span_union(const SPAN_RECT &a, const SPAN_RECT &b) {
   return {std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
 }
 
-bool same(const SPAN_RECT &a, const SPAN_RECT &b) {
-  return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
-}
-
 // The rectangles the geometry update must have given each word of each
 // sub-block's word_list: the unions of its components'.
 void expect_word_rectangles(BLOCK_NODE *b) {
@@ -267,17 +266,16 @@ void expect_sound_cuts(dice &d, const IMAGE_INFO &info) {
   box.x1 = std::min(width - 1, box.x0 + d.below(120));
   box.y0 = d.below(rows);
   box.y1 = std::min(rows - 1, box.y0 + d.below(120));
-  const int direction = d.one_in(2) ? 104 : 118;
+  const int direction = d.one_in(2) ? OCR_DIRECTION_HORIZONTAL : OCR_DIRECTION_VERTICAL;
   const int method = d.between(1, 3);
   const int param = d.between(0, 100);
-  int before = 0;
-  get_unfreed_memory_buffer(nullptr, &before);
+  const int before = allocation_count();
   auto *pos = static_cast<std::int16_t *>(OCR_malloc(2));
   auto *type = static_cast<std::int16_t *>(OCR_malloc(2));
   CUT_LIST cuts{0, pos, type};
   EXPECT_EQ(binimg_profile(&info, box, direction, method, &cuts, param), 1);
-  const int lo = direction == 118 ? box.x0 : box.y0;
-  const int hi = direction == 118 ? box.x1 : box.y1;
+  const int lo = direction == OCR_DIRECTION_VERTICAL ? box.x0 : box.y0;
+  const int hi = direction == OCR_DIRECTION_VERTICAL ? box.x1 : box.y1;
   EXPECT_GE(cuts.cut_count, 0);
   if (method == 3) {
     EXPECT_LE(cuts.cut_count, 1);
@@ -298,16 +296,14 @@ void expect_sound_cuts(dice &d, const IMAGE_INFO &info) {
   dropped_cut_pairs += dropped ? 1 : 0;
   OCR_free(cuts.cut_pos);
   OCR_free(cuts.cut_type);
-  int after = 0;
-  get_unfreed_memory_buffer(nullptr, &after);
-  EXPECT_EQ(after, before + (dropped ? 2 : 0));
+  EXPECT_EQ(allocation_count(), before + (dropped ? 2 : 0));
 }
 
 // What the merge of a page must give: the lines it gathers, in page
 // order, and the direction their lengths vote for.
 struct merge_forecast {
   std::vector<const LINE_NODE *> lines;
-  int direction = 118;
+  int direction = OCR_DIRECTION_VERTICAL;
 };
 
 merge_forecast forecast_merge(const BLOCK_NODE *page) {
@@ -315,19 +311,21 @@ merge_forecast forecast_merge(const BLOCK_NODE *page) {
   long horizontal = 0, vertical = 0;
   for (const BLOCK_NODE *b = page; b != nullptr; b = b->next) {
     int take_all = 0;
-    get_attribute(7, b->attr, &take_all);
+    get_attribute(OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS, b->attr, &take_all);
     for (const SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next) {
-      const bool taken = take_all == 1 || sb->direction == 104 || sb->direction == 118;
+      const bool taken = take_all == 1 || sb->direction == OCR_DIRECTION_HORIZONTAL ||
+                         sb->direction == OCR_DIRECTION_VERTICAL;
       if (!taken)
         continue;
       for (const LINE_NODE *l = sb->line_list; l != nullptr; l = l->next) {
         f.lines.push_back(l);
-        const bool counts_horizontal = take_all == 1 ? sb->direction == 104 : l->direction != 118;
+        const bool counts_horizontal = take_all == 1 ? sb->direction == OCR_DIRECTION_HORIZONTAL
+                                                     : l->direction != OCR_DIRECTION_VERTICAL;
         (counts_horizontal ? horizontal : vertical) += l->length;
       }
     }
   }
-  f.direction = horizontal > vertical ? 104 : 118;
+  f.direction = horizontal > vertical ? OCR_DIRECTION_HORIZONTAL : OCR_DIRECTION_VERTICAL;
   return f;
 }
 
@@ -406,7 +404,8 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
   // written, the tree only read.
   for (BLOCK_NODE *b : blocks)
     for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next) {
-      sb->direction = std::array{104, 118, 0}[static_cast<std::size_t>(d.below(3))];
+      sb->direction = std::array{OCR_DIRECTION_HORIZONTAL, OCR_DIRECTION_VERTICAL,
+                                 0}[static_cast<std::size_t>(d.below(3))];
       sb->char_size = d.between(0, 200);
       SUBBLOCK_PARAMETER param;
       std::memset(&param, 0x5A, sizeof param);
@@ -426,14 +425,15 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
   // Results and filters.
   for (BLOCK_NODE *b : blocks)
     each_char(b, [&](CHAR_NODE *c) {
-      if (c->char_type == 9)
+      if (c->char_type == OCR_CHAR_TYPE_BLANK)
         return; // a blank keeps its own list
       random_candidates(d, c);
       const int count = c->cand_count;
       OCR_RemoveHongKongCharacter(c);
       EXPECT_LE(c->cand_count, count);
       for (int i = 0; i < c->cand_count; ++i)
-        EXPECT_TRUE(c->cand_code[i] < 13096 || c->cand_code[i] > 13879);
+        EXPECT_TRUE(c->cand_code[i] < hong_kong_range_first ||
+                    c->cand_code[i] > hong_kong_range_last);
       OCR_AppendVANTOresult(c);
       EXPECT_GE(c->cand_count, 0);
       EXPECT_LE(c->cand_count, OCR_MAX_CANDIDATES);
@@ -455,15 +455,16 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
           if (!d.one_in(3))
             continue;
           const int before = cpnt_count(c) + cpnt_count(c->next);
-          const int direction = d.one_in(2) ? 104 : 118;
-          const int boundary =
-              direction == 104 ? d.below(image_.width_bytes * 8) : d.below(image_.rows);
+          const int direction = d.one_in(2) ? OCR_DIRECTION_HORIZONTAL : OCR_DIRECTION_VERTICAL;
+          const int boundary = direction == OCR_DIRECTION_HORIZONTAL
+                                   ? d.below(image_.width_bytes * 8)
+                                   : d.below(image_.rows);
           EXPECT_EQ(UpdateBoundaryBetweenCharacters(&info, c, c->next, boundary, direction), 1);
           const int after = cpnt_count(c) + cpnt_count(c->next);
           EXPECT_GE(after, before);
           EXPECT_LE(after, 2 * before);
         }
-        const int vertical = d.one_in(3) ? 118 : 0;
+        const int vertical = d.one_in(3) ? OCR_DIRECTION_VERTICAL : 0;
         l->direction = vertical;
         l->char_size = d.between(8, 40);
         int at = d.below(200);
@@ -481,7 +482,7 @@ bool PageLifeSoak::run_page(std::uint32_t seed) {
 
   // The page merged into one block with one sub-block.
   for (BLOCK_NODE *b : blocks) {
-    set_attribute(7, b->attr, d.below(2));
+    set_attribute(OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS, b->attr, d.below(2));
     for (SUBBLOCK_NODE *sb = b->subblock_list; sb != nullptr; sb = sb->next)
       for (LINE_NODE *l = sb->line_list; l != nullptr; l = l->next)
         l->length = d.below(100);
@@ -526,8 +527,7 @@ TEST_F(PageLifeSoak, RandomPagesLeaveNothingBehind) {
   // bank's chunk table is made on the first page and remade on each.
   ASSERT_TRUE(run_page(seeds.front()));
   const std::array<int, node_kind_count> free_records = free_counts();
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
+  const tallies at_start = read_tallies();
   const long live = os::testing::live_blocks();
   const long dropped_at_start = dropped_cut_pairs;
 
@@ -536,15 +536,13 @@ TEST_F(PageLifeSoak, RandomPagesLeaveNothingBehind) {
     ++ran;
     SCOPED_TRACE("page seed " + std::to_string(seeds[i]));
     bool sound = run_page(seeds[i]);
-    int banks_now = 0, allocations_now = 0;
-    get_unfreed_memory_buffer(&banks_now, &allocations_now);
-    allocations_now -= static_cast<int>(2 * (dropped_cut_pairs - dropped_at_start));
+    tallies now = read_tallies();
+    now.allocations -= static_cast<int>(2 * (dropped_cut_pairs - dropped_at_start));
     EXPECT_EQ(free_counts(), free_records) << "a pool lost or gained free records";
-    EXPECT_EQ(banks_now, banks);
-    EXPECT_EQ(allocations_now, allocations);
+    EXPECT_EQ(now, at_start);
     EXPECT_EQ(os::testing::live_blocks(), live) << "a platform block leaked";
-    sound = sound && free_counts() == free_records && banks_now == banks &&
-            allocations_now == allocations && os::testing::live_blocks() == live;
+    sound = sound && free_counts() == free_records && now == at_start &&
+            os::testing::live_blocks() == live;
     if (!sound) {
       std::printf("[ soak     ] page seed %u failed: keep it in kept_seeds\n", seeds[i]);
       break;

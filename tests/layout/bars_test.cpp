@@ -62,49 +62,133 @@ struct neighbour {
 constexpr int unwritten = -777; // every output starts here
 
 TEST(IsolatedBar, GapsAgainstAllowances) {
+  // Every case has one character size; an output a case does not name
+  // stays as it started (touches 0, gaps unwritten).
+  constexpr int size = 20;
   struct Case {
-    const char *what;
-    std::optional<neighbour> previous;
-    int bar_y0, bar_y1;
-    std::optional<neighbour> next;
-    int size, double_next;
-    int want, touch_previous, touch_next, gap_previous, gap_next;
+    const char *what = "";
+    std::optional<neighbour> previous = std::nullopt;
+    int bar_y0 = 0, bar_y1 = 0;
+    std::optional<neighbour> next = std::nullopt;
+    int double_next = 0;
+    int want = -1; // never a result: every case names it
+    int touch_previous = 0, touch_next = 0;
+    int gap_previous = unwritten, gap_next = unwritten;
   };
   const Case cases[] = {
       // Grade 30 gives the divisor 3: the allowance is 20 / 3 = 6.
-      {"gap 6 touches", neighbour{30, 100}, 106, 130, {}, 20, 0, 0, 1, 0, 6, unwritten},
-      {"gap 7 stands apart", neighbour{30, 100}, 107, 130, {}, 20, 0, 1, 0, 0, 7, unwritten},
+      {.what = "gap 6 touches",
+       .previous = neighbour{30, 100},
+       .bar_y0 = 106,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = 6},
+      {.what = "gap 7 stands apart",
+       .previous = neighbour{30, 100},
+       .bar_y0 = 107,
+       .bar_y1 = 130,
+       .want = 1,
+       .gap_previous = 7},
       // Grades below 16, negative ones and 200 (-56 as a signed byte)
       // included, give the divisor 1: the allowance is 20.  Read unsigned,
       // 200 would give 4 and the allowance 5.
-      {"grade -5", neighbour{-5, 100}, 107, 130, {}, 20, 0, 0, 1, 0, 7, unwritten},
-      {"grade 200", neighbour{200, 100}, 107, 130, {}, 20, 0, 0, 1, 0, 7, unwritten},
-      {"grade 15", neighbour{15, 100}, 120, 130, {}, 20, 0, 0, 1, 0, 20, unwritten},
-      {"grade 16", neighbour{16, 100}, 111, 130, {}, 20, 0, 1, 0, 0, 11, unwritten},
-      {"grade 32", neighbour{32, 100}, 105, 130, {}, 20, 0, 0, 1, 0, 5, unwritten},
-      {"grade 32, gap 6", neighbour{32, 100}, 106, 130, {}, 20, 0, 1, 0, 0, 6, unwritten},
-      {"overlap touches", neighbour{30, 100}, 90, 130, {}, 20, 0, 0, 1, 0, -10, unwritten},
+      {.what = "grade -5",
+       .previous = neighbour{-5, 100},
+       .bar_y0 = 107,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = 7},
+      {.what = "grade 200",
+       .previous = neighbour{200, 100},
+       .bar_y0 = 107,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = 7},
+      {.what = "grade 15",
+       .previous = neighbour{15, 100},
+       .bar_y0 = 120,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = 20},
+      {.what = "grade 16",
+       .previous = neighbour{16, 100},
+       .bar_y0 = 111,
+       .bar_y1 = 130,
+       .want = 1,
+       .gap_previous = 11},
+      {.what = "grade 32",
+       .previous = neighbour{32, 100},
+       .bar_y0 = 105,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = 5},
+      {.what = "grade 32, gap 6",
+       .previous = neighbour{32, 100},
+       .bar_y0 = 106,
+       .bar_y1 = 130,
+       .want = 1,
+       .gap_previous = 6},
+      {.what = "overlap touches",
+       .previous = neighbour{30, 100},
+       .bar_y0 = 90,
+       .bar_y1 = 130,
+       .want = 0,
+       .touch_previous = 1,
+       .gap_previous = -10},
       // The next one's allowance doubles before the division: 2 * 20 / 3 =
       // 13 (not 2 * (20 / 3) = 12), so a gap of 13 touches.
-      {"double next", {}, 100, 150, neighbour{30, 163}, 20, 1, 0, 0, 1, unwritten, 13},
-      {"double next, any non-zero",
-       {},
-       100,
-       150,
-       neighbour{30, 163},
-       20,
-       -3,
-       0,
-       0,
-       1,
-       unwritten,
-       13},
-      {"single next", {}, 100, 150, neighbour{30, 163}, 20, 0, 1, 0, 0, unwritten, 13},
-      {"double next, gap 14", {}, 100, 150, neighbour{30, 164}, 20, 1, 1, 0, 0, unwritten, 14},
-      {"next touches alone", neighbour{30, 90}, 100, 150, neighbour{30, 155}, 20, 0, 0, 0, 1, 10,
-       5},
-      {"both apart", neighbour{30, 90}, 100, 150, neighbour{30, 160}, 20, 0, 1, 0, 0, 10, 10},
-      {"no neighbours", {}, 100, 150, {}, 20, 1, 1, 0, 0, unwritten, unwritten},
+      {.what = "double next",
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 163},
+       .double_next = 1,
+       .want = 0,
+       .touch_next = 1,
+       .gap_next = 13},
+      {.what = "double next, any non-zero",
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 163},
+       .double_next = -3,
+       .want = 0,
+       .touch_next = 1,
+       .gap_next = 13},
+      {.what = "single next",
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 163},
+       .want = 1,
+       .gap_next = 13},
+      {.what = "double next, gap 14",
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 164},
+       .double_next = 1,
+       .want = 1,
+       .gap_next = 14},
+      {.what = "next touches alone",
+       .previous = neighbour{30, 90},
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 155},
+       .want = 0,
+       .touch_next = 1,
+       .gap_previous = 10,
+       .gap_next = 5},
+      {.what = "both apart",
+       .previous = neighbour{30, 90},
+       .bar_y0 = 100,
+       .bar_y1 = 150,
+       .next = neighbour{30, 160},
+       .want = 1,
+       .gap_previous = 10,
+       .gap_next = 10},
+      {.what = "no neighbours", .bar_y0 = 100, .bar_y1 = 150, .double_next = 1, .want = 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,7 +208,7 @@ TEST(IsolatedBar, GapsAgainstAllowances) {
     }
     int touch_previous = unwritten, touch_next = unwritten;
     int gap_previous = unwritten, gap_next = unwritten;
-    EXPECT_EQ(BeIsolatedBarInVerLine(address_of(previous), &bar, address_of(next), c.size,
+    EXPECT_EQ(BeIsolatedBarInVerLine(address_of(previous), &bar, address_of(next), size,
                                      c.double_next, &touch_previous, &touch_next, &gap_previous,
                                      &gap_next),
               c.want);

@@ -12,12 +12,13 @@
 #include "ocrutil/codes.h"
 #include "ocrutil/layout.h"
 #include "page/page_fixture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
 
-constexpr int horizontal = 104;
-constexpr int vertical_direction = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL;
+constexpr int vertical_direction = OCR_DIRECTION_VERTICAL;
 
 // One character of a test line, along the line's axis.
 struct glyph {
@@ -30,8 +31,8 @@ struct glyph {
 
 glyph single_byte(int at) { return glyph{at, 40, -65}; } // the letter A
 glyph no_component(int at) { return glyph{at, 40, 100, false}; }
-// A blank an earlier call left: no component, the space, type 9.
-glyph old_blank(int at) { return glyph{at, 40, -32, false, 9}; }
+// A blank an earlier call left: no component, the space, the blank's type.
+glyph old_blank(int at) { return glyph{at, 40, -32, false, OCR_CHAR_TYPE_BLANK}; }
 
 struct line_syntax {
   std::vector<glyph> glyphs;
@@ -104,7 +105,7 @@ protected:
     std::memset(&blank, 0, sizeof blank);
     blank.cand_count = 1;
     blank.cand_code[0] = -32;
-    blank.char_type = 9;
+    blank.char_type = OCR_CHAR_TYPE_BLANK;
     blank.next = c.next;
     return std::memcmp(&blank, &c, sizeof blank) == 0;
   }
@@ -132,12 +133,6 @@ protected:
   std::vector<CHAR_NODE *> originals_;
   std::vector<LINE_NODE *> lines_;
 };
-
-int allocations() {
-  int count = 0;
-  get_unfreed_memory_buffer(nullptr, &count);
-  return count;
-}
 
 int blanks_in(const std::string &description) {
   int n = 0;
@@ -195,7 +190,12 @@ const blank_case blank_cases[] = {
     // An old blank: no gap before it (no components) nor after it.
     {"old blank", 0, 40, 0, {{{0}, old_blank(200), {400}}}, "0 1 2"},
     // The rule after a blank goes by char_type, even with a component.
-    {"blank with a component", 0, 40, 0, {{{0}, {200, 40, -32, true, 9}, {400}}}, "0 _ 1 2"},
+    {"blank with a component",
+     0,
+     40,
+     0,
+     {{{0}, {200, 40, -32, true, OCR_CHAR_TYPE_BLANK}, {400}}},
+     "0 _ 1 2"},
     {"vertical old blank", 0, 40, 0, {{{0}, old_blank(200), {400}}, true}, "0 1 2"},
     // char_size 100 > 2 * 40: S = 100, wide 150, the minimum advance 150,
     // the unit 93 / 2 = 46 (gap 111 or 112 > 59.8); leading unit 46 fits
@@ -265,13 +265,13 @@ TEST_F(Blanks, EdgeCases) {
     originals_.clear();
     LINE_NODE *line = make_line(c.line);
     const int free_before = free_count(node_kind::character);
-    const int allocations_before = allocations();
+    const int allocations_before = allocation_count();
     EXPECT_EQ(find_max_tabline_space_num(line, c.size, c.line.vertical ? 1 : 0, c.origin), 1);
     EXPECT_EQ(describe(line), c.want);
     // Every blank came from the pool, and nothing else did; the Korean
     // histograms take no counted memory.
     EXPECT_EQ(free_before - free_count(node_kind::character), blanks_in(c.want));
-    EXPECT_EQ(allocations(), allocations_before);
+    EXPECT_EQ(allocation_count(), allocations_before);
   }
   EXPECT_TRUE(capture.traces.empty());
   EXPECT_TRUE(capture.messages.empty());

@@ -15,12 +15,13 @@
 #include "ocrutil/frame.h"
 #include "ocrutil/layout.h"
 #include "page/page_fixture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
 
-constexpr int horizontal = 104;
-constexpr int vertical = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL; // the boundary is a column
+constexpr int vertical = OCR_DIRECTION_VERTICAL;     // the boundary is a row
 
 // The test page: 8 bytes (64 pixels) a row, 24 rows.
 constexpr int page_bytes = 8;
@@ -113,12 +114,6 @@ protected:
       out << name << " " << text(c->image_rect) << " / " << text(c->layout_rect);
     }
     return out.str();
-  }
-
-  static int allocations() {
-    int count = 0;
-    get_unfreed_memory_buffer(nullptr, &count);
-    return count;
   }
 
   void TearDown() override {
@@ -297,7 +292,7 @@ TEST_F(Boundaries, EdgeCases) {
     CHAR_NODE *first = character(c.first);
     CHAR_NODE *second = character(c.second);
     const int free_before = free_count(node_kind::cpnt);
-    const int allocations_before = allocations();
+    const int allocations_before = allocation_count();
     EXPECT_EQ(UpdateBoundaryBetweenCharacters(&image_, first, second, c.boundary, c.direction), 1);
     EXPECT_EQ(describe(first), c.want_first);
     EXPECT_EQ(describe(second), c.want_second);
@@ -306,7 +301,7 @@ TEST_F(Boundaries, EdgeCases) {
     // One new component per cut; every projection buffer went back.
     EXPECT_EQ(free_before - free_count(node_kind::cpnt),
               new_pieces(c.want_first) + new_pieces(c.want_second));
-    EXPECT_EQ(allocations(), allocations_before);
+    EXPECT_EQ(allocation_count(), allocations_before);
   }
   EXPECT_TRUE(capture.messages.empty());
   EXPECT_TRUE(capture.traces.empty());
@@ -375,7 +370,7 @@ TEST_F(Boundaries, TightenFindsTheInk) {
   auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  const int allocations_before = allocations();
+  const int allocations_before = allocation_count();
   for (int m0 = 0; m0 < 8; ++m0)
     for (int m1 = 0; m1 < 8; ++m1)
       for (int trial = 0; trial < 6; ++trial) {
@@ -420,7 +415,7 @@ TEST_F(Boundaries, TightenFindsTheInk) {
         EXPECT_EQ(text(c.image_rect), text(want));
         EXPECT_EQ(text(c.layout_rect), text(shifted(rect)));
       }
-  EXPECT_EQ(allocations(), allocations_before);
+  EXPECT_EQ(allocation_count(), allocations_before);
   EXPECT_TRUE(capture.messages.empty());
 }
 
@@ -453,13 +448,13 @@ TEST_F(Boundaries, NoProjectionBuffer) {
   ink(SPAN_RECT{22, 28, 3, 9});
   CPNT_NODE c{};
   c.image_rect = {10, 30, 0, 12}; // bytes 1..3
-  const int allocations_before = allocations();
+  const int allocations_before = allocation_count();
   os::testing::fail_allocation(1);
   tighten_component(bank_, c);
   os::testing::fail_allocation(0);
   EXPECT_EQ(text(c.image_rect), "10,30,3,9");
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_malloc Fail (size=3)"});
-  EXPECT_EQ(allocations(), allocations_before + 1);
+  EXPECT_EQ(allocation_count(), allocations_before + 1);
 
   // In a cut, the first piece's buffer fails and the second's does not.
   capture.clear();
@@ -471,7 +466,7 @@ TEST_F(Boundaries, NoProjectionBuffer) {
   EXPECT_EQ(describe(first), "0 10,20,6,8 / 110,20,100,112");
   EXPECT_EQ(describe(second), "n0 22,28,3,9 / 20,130,100,112");
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"OCR_malloc Fail (size=2)"});
-  EXPECT_EQ(allocations(), allocations_before + 2);
+  EXPECT_EQ(allocation_count(), allocations_before + 2);
 }
 
 // Rectangles the image cannot serve are left as they are, with nothing
@@ -495,7 +490,7 @@ TEST_F(Boundaries, RectanglesOutsideTheImageStay) {
       {"columns past the row", bank_, {60, 64, 0, 9}, {}},
       {"columns far past the row", bank_, {100, 120, 0, 9}, {}},
   };
-  const int allocations_before = allocations();
+  const int allocations_before = allocation_count();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     capture.clear();
@@ -505,7 +500,7 @@ TEST_F(Boundaries, RectanglesOutsideTheImageStay) {
     EXPECT_EQ(text(cpnt.image_rect), text(c.rect));
     EXPECT_EQ(capture.texts(), c.messages);
   }
-  EXPECT_EQ(allocations(), allocations_before);
+  EXPECT_EQ(allocation_count(), allocations_before);
   // The last column of the row is served.
   CPNT_NODE last{};
   last.image_rect = {60, 63, 0, 9};

@@ -4,12 +4,11 @@
 
 #include "layout/boxes.hpp"
 #include "ocrutil/layout.h"
+#include "support/boxes.hpp"
 
 namespace {
 
-bool same(const BOX &a, const BOX &b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-}
+using ocrutil::test::same;
 
 TEST(BoxUnion, WidensOnlyWhereSourceLiesBeyond) {
   struct Case {

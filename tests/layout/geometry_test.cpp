@@ -12,8 +12,11 @@
 #include <string>
 
 #include "ocrutil/layout.h"
+#include "support/boxes.hpp"
 
 namespace {
+
+using ocrutil::test::same;
 
 using std::uint32_t;
 
@@ -36,14 +39,6 @@ parameters made_for(float angle) {
       get_sin_cos_parameter(&p.angle, &p.cos_angle, &p.sin_angle, &p.cos_abs, &p.sin_abs, &p.det),
       0);
   return p;
-}
-
-bool same(const SPAN_RECT &a, const SPAN_RECT &b) {
-  return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
-}
-
-bool same(const BOX &a, const BOX &b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
 std::string text(const SPAN_RECT &r) {

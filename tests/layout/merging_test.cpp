@@ -15,23 +15,26 @@
 #include "ocrutil/page.h"
 #include "page/page_fixture.hpp"
 #include "page/tree.hpp"
+#include "support/boxes.hpp"
 
 namespace ocrutil::test {
 namespace {
 
 using Merging = Pages;
 
-constexpr int h_dir = 104; // 'h'
-constexpr int v_dir = 118; // 'v'
+constexpr int h_dir = OCR_DIRECTION_HORIZONTAL;
+constexpr int v_dir = OCR_DIRECTION_VERTICAL;
 
 using word = std::array<unsigned char, 8>;
 
-// A word holding attribute 6 = 1, attribute 5 = `direction_mark` and, when
-// `flags` is not 0, attribute 0 = `flags`: all a merged node may hold.
+// A word marked merged, holding `direction_mark` as the merged direction
+// and, when `flags` is not 0, attribute 0 = `flags`: all a merged node may
+// hold.
 word merged_word(int direction_mark, int flags) {
   word w{};
-  EXPECT_EQ(set_attribute(6, w.data(), 1), 1);
-  EXPECT_EQ(set_attribute(5, w.data(), direction_mark), direction_mark);
+  EXPECT_EQ(set_attribute(OCR_ATTRIBUTE_MERGED, w.data(), 1), 1);
+  EXPECT_EQ(set_attribute(OCR_ATTRIBUTE_MERGED_DIRECTION, w.data(), direction_mark),
+            direction_mark);
   if (flags != 0) {
     EXPECT_EQ(set_attribute(0, w.data(), flags), flags);
   }
@@ -42,10 +45,6 @@ word word_of(const unsigned char *attr) {
   word w;
   std::memcpy(w.data(), attr, w.size());
   return w;
-}
-
-bool same(const BOX &a, const BOX &b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
 // ---- The merge table --------------------------------------------------------
@@ -130,7 +129,7 @@ const merge_case merge_cases[] = {
      0,
      {0, -10, 300, 50},
      {1, -9, 301, 51}},
-    // By the lines: 118 is vertical (20), 0, 104 and 7 horizontal (21).
+    // By the lines: v_dir is vertical (20), 0, h_dir and 7 horizontal (21).
     {"attribute 7 = 0: lines counted by their own direction",
      {{0,
        {{h_dir, 0, box_a, image_a, {{v_dir, 10}, {v_dir, 10}}},
@@ -198,7 +197,7 @@ built_page build_page(const std::vector<block_syntax> &blocks) {
   for (const block_syntax &bs : blocks) {
     BLOCK_NODE *b = block_alloc();
     EXPECT_NE(b, OCR_ALLOC_FAILED);
-    EXPECT_EQ(set_attribute(7, b->attr, bs.take_all), bs.take_all);
+    EXPECT_EQ(set_attribute(OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS, b->attr, bs.take_all), bs.take_all);
     EXPECT_EQ(set_attribute(8, b->attr, 99), 99); // never passes on
     std::memset(b->info, info_byte++, sizeof b->info);
     SUBBLOCK_NODE **sb_tail = &b->subblock_list;
@@ -313,7 +312,7 @@ TEST_F(Merging, SubblockAttributesJoinByOr) {
     merge_subblock_attributes(merged.data(), subblock.data());
     word want{};
     want[0] = c.want;
-    EXPECT_EQ(set_attribute(6, want.data(), 1), 1);
+    EXPECT_EQ(set_attribute(OCR_ATTRIBUTE_MERGED, want.data(), 1), 1);
     EXPECT_EQ(merged, want);
   }
 }
@@ -334,7 +333,8 @@ TEST_F(Merging, EveryOldNodeGoesBackButTheLinesAndTheKeptLists) {
   int blocks_done = 0;
   for (BLOCK_NODE *block : {a, b}) {
     std::memset(block->attr, 0, sizeof block->attr);
-    ASSERT_EQ(set_attribute(7, block->attr, blocks_done), blocks_done);
+    ASSERT_EQ(set_attribute(OCR_ATTRIBUTE_TAKE_ALL_SUBBLOCKS, block->attr, blocks_done),
+              blocks_done);
     int i = 0;
     for (SUBBLOCK_NODE *sb = block->subblock_list; sb != nullptr; sb = sb->next, ++i) {
       std::memset(sb->attr, 0, sizeof sb->attr);

@@ -19,12 +19,13 @@
 #include "ocrutil/layout.h"
 #include "ocrutil/page.h"
 #include "platform/os.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
 
-constexpr int h_dir = 104; // 'h'
-constexpr int v_dir = 118; // 'v'
+constexpr int h_dir = OCR_DIRECTION_HORIZONTAL;
+constexpr int v_dir = OCR_DIRECTION_VERTICAL;
 
 // A double-byte class that every encoding's reverse patching leaves as it
 // is and that lies above every lowest kanji class (checked below).
@@ -117,12 +118,6 @@ SUBBLOCK_PARAMETER sentinel_record() {
   f.fill(sentinel);
   std::memcpy(&p, f.data(), sizeof p);
   return p;
-}
-
-int allocation_count() {
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return allocations;
 }
 
 class Statistics : public ::testing::Test {

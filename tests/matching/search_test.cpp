@@ -1,6 +1,7 @@
 // The library's segment search against the literal search of every
 // assignment: on random pairs of short strings from an alphabet rich in
-// ties, in both modes, and on pairs of 64-byte strings (labelled slow).
+// ties, in both modes, and on pairs of 64-byte strings (labelled slow,
+// in parts).
 // Both the whole map and every segment's best assignment must agree; the
 // literal search runs inside the same alignment, so each segment sees the
 // positions the earlier segments took.
@@ -85,7 +86,18 @@ std::string long_string(std::mt19937 &random, bool mixed) {
   return s;
 }
 
-TEST(SegmentSearchSlow, AgreesWithTheLiteralSearchOn64BytePairs) {
+// The pairs are drawn in one sequence and dealt to a number of parts,
+// each a test of its own, so that a sharded run (CTest runs the slow tests
+// as shards) spreads them over the cores; the parts together check every
+// pair.  They go two by two (a literal and a template pair), and the part
+// moves on by one more every fourth doublet, so that the mixed doublets
+// (every fourth) are dealt over all parts too and the parts cost alike.
+constexpr int long_pair_parts = 12;
+
+class SegmentSearchSlow : public ::testing::TestWithParam<int> {};
+
+TEST_P(SegmentSearchSlow, AgreesWithTheLiteralSearchOn64BytePairs) {
+  const int part = GetParam();
   const int pairs = slow_case_count(3000, 24);
   std::mt19937 random(64);
   disagreements() = {};
@@ -93,9 +105,14 @@ TEST(SegmentSearchSlow, AgreesWithTheLiteralSearchOn64BytePairs) {
     const bool mixed = k % 8 == 7;
     const std::string s = long_string(random, mixed);
     const std::string t = long_string(random, mixed);
-    ASSERT_TRUE(searches_agree(s, t, k % 2 == 1)) << "pair " << k;
+    const int doublet = k / 2;
+    if ((doublet + doublet / 4) % long_pair_parts == part) {
+      ASSERT_TRUE(searches_agree(s, t, k % 2 == 1)) << "pair " << k;
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, SegmentSearchSlow, ::testing::Range(0, long_pair_parts));
 
 // The alignment keeps nothing between calls: after long alignments (every
 // position of t taken), a refused call and a template fill, short ones

@@ -21,7 +21,8 @@ struct fill_case {
   std::string s;
   std::string pattern;
   char fill;
-  std::string want; // the template's length of bytes
+  std::string want;  // the template's length of bytes
+  char behind = '#'; // what the buffer holds past s's terminator
 };
 
 const fill_case fills[] = {
@@ -33,6 +34,9 @@ const fill_case fills[] = {
     // A aligns to 1 and takes the O that s holds at 1; O aligns to 3,
     // beyond s.
     {"the byte at the aligned position fits", "AO", "nAnAn", '?', "?O???"},
+    // The same with a Q behind s's terminator, where O's position 3 lies:
+    // it would fit the "A", but nothing past s is read.
+    {"nothing past the end of s is taken", "AO", "nAnAn", '?', "?O???", 'Q'},
     {"literals stand whatever s holds", "12x45", "nn-nn", '?', "12-45"},
     {"a literal over a fitting byte", "ABCD", "A#A#", '?', "A#C#"},
     {"conversions at the upper-case wildcard", "0k", "AA", '?', "OK"},
@@ -58,13 +62,19 @@ const fill_case fills[] = {
     {"s longer than the template", "12345", "nn", '?', "12"},
     {"an empty s gets the fill", "", "An-", '*', "**-"},
     {"an empty template", "abc", "", '?', ""},
+    // A fill byte 0 does not cut the output: the literals after it stand,
+    // and all of the template's length and its terminator are written.
+    {"a zero fill byte keeps the whole output", "A", "An-n", '\0', "A\0-\0"s},
+    // 64 bytes of output and the terminator, nothing more.
+    {"a 64-byte template", "12", std::string(32, 'n') + std::string(32, '-'), '?',
+     "12" + std::string(30, '?') + std::string(32, '-')},
 };
 
 TEST(Template, FillsTheTemplate) {
   for (const fill_case &c : fills) {
     SCOPED_TRACE(c.why);
     std::array<char, 80> s;
-    s.fill('#');
+    s.fill(c.behind);
     std::memcpy(s.data(), c.s.c_str(), c.s.size() + 1);
     const std::array<char, 80> before = s;
     EXPECT_EQ(match_FLE(s.data(), c.pattern.c_str(), c.fill), s.data());
@@ -77,37 +87,6 @@ TEST(Template, FillsTheTemplate) {
     EXPECT_EQ(show(align(c.s, c.pattern, true)), show(align(c.s, c.pattern, true, checked_search)));
     EXPECT_EQ(disagreements().differing, 0) << disagreements().first;
   }
-}
-
-// A byte aligned past the end of s takes nothing from the buffer behind
-// s's terminator, even a byte that would fit there.
-TEST(Template, ReadsNothingPastTheEndOfS) {
-  std::array<char, 8> s;
-  s.fill('Q');
-  std::memcpy(s.data(), "AO", 3); // O aligns to position 3, past s
-  EXPECT_EQ(std::string(match_FLE(s.data(), "nAnAn", '?')), "?O???");
-}
-
-// A fill byte 0 does not cut the output: literals after it stand, and all
-// of the template's length and its terminator are written.
-TEST(Template, AZeroFillByteKeepsTheWholeOutput) {
-  std::array<char, 16> s;
-  s.fill('#');
-  std::memcpy(s.data(), "A", 2);
-  match_FLE(s.data(), "An-n", 0);
-  EXPECT_EQ(show(std::string(s.data(), 6)), show("A\0-\0\0#"s));
-}
-
-// A 64-byte template: 64 bytes of output and the terminator, nothing more.
-TEST(Template, A64ByteTemplateWritesSixtyFiveBytes) {
-  const std::string pattern = std::string(32, 'n') + std::string(32, '-');
-  std::array<char, 66> s;
-  s.fill('#');
-  std::memcpy(s.data(), "12", 3);
-  match_FLE(s.data(), pattern.c_str(), '?');
-  EXPECT_EQ(std::string(s.data(), 64), "12" + std::string(30, '?') + std::string(32, '-'));
-  EXPECT_EQ(s[64], 0);
-  EXPECT_EQ(s[65], '#');
 }
 
 TEST(Template, LeavesSUnchangedOnStringsOver64BytesAndNullArguments) {

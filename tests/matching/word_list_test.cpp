@@ -16,41 +16,51 @@ namespace {
 
 using namespace std::string_literals;
 
-// The score match_wordlist gives a word: aligned bytes of s, one more for
-// an aligned first byte.
-int score_of(const std::string &s, const std::string &word) {
-  const map_entries map = align(s, word, false);
-  int score = 0;
-  for (int entry : map)
-    score += entry != -1;
-  return score + (!map.empty() && map[0] != -1 ? 1 : 0);
-}
-
+// A word scores the bytes of s it aligns, one more when the first byte of
+// s is among them; the best score wins, the earlier word on a tie, and a
+// word that aligns nothing never wins.  The maps below are the
+// alignment's own (its tests pin them); the scores follow from them.
 struct pick {
   const char *why;
   std::string s;
   std::string list; // words with their zeros
   std::int16_t count;
-  int want;           // ordinal, or -1
-  std::string want_s; // s afterwards
+  int want;             // ordinal, or -1
+  std::string want_s;   // s afterwards
+  std::string want_map; // the winner's map of s, "" when none wins
 };
 
 const pick picks[] = {
+    // apple maps -1 0 -1 -1 -1 (1), banana 0 1 2 3 4 (5 + 1 = 6), cherry
+    // -1 -1 1 -1 -1 (the n on the look-alike h: 1).
     {"the closest word, with extra zeros after it", "banan", "apple\0banana\0\0cherry"s, 3, 1,
-     "banana"},
-    {"the last word", "cherrx", "apple\0banana\0\0cherry"s, 3, 2, "cherry"},
-    {"no word aligns a byte", "zzz", "ab\0cd"s, 2, -1, "zzz"},
-    {"equal scores: the earlier word", "cat", "cot\0cut"s, 2, 0, "cot"},
-    // Two bytes align with either word; only the second aligns the first
-    // byte, and that byte counts twice.
-    {"an aligned first byte counts one more", "abc", "zbc\0abz"s, 2, 1, "abz"},
-    {"a word over 64 bytes scores 0", "abc", "abx\0"s + "abc" + std::string(62, 'c'), 2, 0, "abx"},
-    {"an empty s aligns nothing", "", "ab\0cd"s, 2, -1, ""},
-    {"a longer word replaces a shorter s", "ab", "abcdef"s, 1, 0, "abcdef"},
-    // A word after the counted ones would win if it were read.
-    {"nothing after the last counted word", "banana", "apple\0banana"s, 1, 0, "apple"},
-    {"a count of 0", "abc", "abc"s, 0, -1, "abc"},
-    {"a negative count", "abc", "abc"s, -1, -1, "abc"},
+     "banana", "0 1 2 3 4"},
+    // apple -1 -1 4 -1 -1 -1 (1), banana -1 2 -1 -1 -1 -1 (1), cherry
+    // 0 1 2 3 4 -1 (5 + 1 = 6).
+    {"the last word", "cherrx", "apple\0banana\0\0cherry"s, 3, 2, "cherry", "0 1 2 3 4 -1"},
+    {"no word aligns a byte", "zzz", "ab\0cd"s, 2, -1, "zzz", ""},
+    // Both map 0 -1 2 (2 + 1 = 3), in either order.
+    {"equal scores: the earlier word", "cat", "cot\0cut"s, 2, 0, "cot", "0 -1 2"},
+    {"equal scores the other way round", "cat", "cut\0cot"s, 2, 0, "cut", "0 -1 2"},
+    // zbc maps -1 1 2 (2), abz 0 1 -1 (2 + 1 = 3): two bytes align with
+    // either word, and only abz aligns the first.
+    {"an aligned first byte counts one more", "abc", "zbc\0abz"s, 2, 1, "abz", "0 1 -1"},
+    {"an aligned first byte, the other way round", "abc", "abz\0zbc"s, 2, 0, "abz", "0 1 -1"},
+    // The 65-byte word would map 0 1 2 (4) and beat abx's 0 1 -1 (3).
+    {"a word over 64 bytes scores 0", "abc", "abx\0"s + "abc" + std::string(62, 'c'), 2, 0, "abx",
+     "0 1 -1"},
+    {"a word of 64 bytes scores", "abc", "abc" + std::string(61, 'c') + "\0abx"s, 2, 0,
+     "abc" + std::string(61, 'c'), "0 1 2"},
+    {"an empty s aligns nothing", "", "ab\0cd"s, 2, -1, "", ""},
+    // 0 1 (2 + 1 = 3).
+    {"a longer word replaces a shorter s", "ab", "abcdef"s, 1, 0, "abcdef", "0 1"},
+    // apple maps -1 0 -1 -1 -1 -1 (1); banana, if it were read, 0 1 2 3 4 5
+    // (7).
+    {"nothing after the last counted word", "banana", "apple\0banana"s, 1, 0, "apple",
+     "-1 0 -1 -1 -1 -1"},
+    {"the same list with both counted", "banana", "apple\0banana"s, 2, 1, "banana", "0 1 2 3 4 5"},
+    {"a count of 0", "abc", "abc"s, 0, -1, "abc", ""},
+    {"a negative count", "abc", "abc"s, -1, -1, "abc", ""},
 };
 
 TEST(WordList, PicksTheBestWord) {
@@ -73,20 +83,10 @@ TEST(WordList, PicksTheBestWord) {
       continue;
     }
     // The winner's map, with every entry from the length of s on set to -1.
-    const map_entries want_map = align(p.s, p.want_s, false);
-    for (std::size_t k = 0; k < max_string_bytes; ++k)
-      EXPECT_EQ(map[k], k < want_map.size() ? want_map[k] : -1) << "entry " << k;
+    EXPECT_EQ(show(map_entries(map, map + p.s.size())), p.want_map);
+    for (std::size_t k = p.s.size(); k < max_string_bytes; ++k)
+      EXPECT_EQ(map[k], -1) << "entry " << k;
   }
-}
-
-// The tie in the table is a tie indeed, and the long word would have won.
-TEST(WordList, TheTableCasesScoreAsClaimed) {
-  EXPECT_EQ(score_of("cat", "cot"), score_of("cat", "cut"));
-  EXPECT_GT(score_of("cat", "cot"), 0);
-  EXPECT_EQ(show(align("abc", "zbc", false)), "-1 1 2");
-  EXPECT_EQ(show(align("abc", "abz", false)), "0 1 -1");
-  EXPECT_GT(score_of("abc", "abc" + std::string(61, 'c')), score_of("abc", "abx"));
-  EXPECT_GT(score_of("banana", "banana"), score_of("banana", "apple"));
 }
 
 TEST(WordList, RefusesNullArgumentsAndAnSOver64Bytes) {

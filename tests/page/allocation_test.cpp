@@ -61,7 +61,7 @@ TEST_F(Allocation, BlankAndTabCharacters) {
 
   CHAR_NODE *blank = NewBlankChar();
   ASSERT_EQ(blank, dirty);
-  const CHAR_NODE expected_blank = ready_char(-32, 9);
+  const CHAR_NODE expected_blank = ready_char(-32, OCR_CHAR_TYPE_BLANK);
   EXPECT_EQ(std::memcmp(blank, &expected_blank, sizeof expected_blank), 0);
   CHAR_NODE *tab = NewTabChar();
   ASSERT_NE(tab, nullptr);

@@ -8,25 +8,19 @@
 #include <vector>
 
 #include "page_fixture.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
 
 using Pools = Pages;
 
-int bank_tally() {
-  int banks = 0;
-  int allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return banks;
-}
-
 void *record_of(int handle, int index) { return mem_get_bank(handle, index, nullptr, 1); }
 
 TEST_F(Pools, TenInitsOpenTenBanksNamedByTheirNumberAndAnEleventhFails) {
   for (const kind_case &k : all_kinds()) {
     SCOPED_TRACE(k.name);
-    const int tally = bank_tally();
+    const int tally = bank_count();
     for (int n = 0; n < max_pool_banks; ++n) {
       EXPECT_EQ(k.init(), 1);
       EXPECT_EQ(free_count(k.kind), (n + 1) * k.per_bank);
@@ -40,7 +34,7 @@ TEST_F(Pools, TenInitsOpenTenBanksNamedByTheirNumberAndAnEleventhFails) {
       EXPECT_EQ(info->record_size, static_cast<int>(k.record_size));
       EXPECT_EQ(info->record_count, k.per_bank);
     }
-    EXPECT_EQ(bank_tally(), tally + 10);
+    EXPECT_EQ(bank_count(), tally + 10);
     EXPECT_TRUE(capture.traces.empty());
     // The eleventh opens nothing: the open is silent, init writes its line.
     EXPECT_EQ(k.init(), -1);
@@ -48,9 +42,9 @@ TEST_F(Pools, TenInitsOpenTenBanksNamedByTheirNumberAndAnEleventhFails) {
     EXPECT_EQ(k.open(), -1);
     EXPECT_EQ(capture.traces, trace_lines{k.init_line});
     EXPECT_EQ(free_count(k.kind), k.capacity());
-    EXPECT_EQ(bank_tally(), tally + 10);
+    EXPECT_EQ(bank_count(), tally + 10);
     EXPECT_EQ(k.close(), 1);
-    EXPECT_EQ(bank_tally(), tally);
+    EXPECT_EQ(bank_count(), tally);
     EXPECT_TRUE(pool_testing::banks(k.kind).empty());
     EXPECT_EQ(free_count(k.kind), 0);
     capture.clear();
@@ -264,14 +258,14 @@ TEST_F(Pools, NoMemoryForABankIsReportedLikeNoHandle) {
 }
 
 TEST_F(Pools, CloseReleasesTheBanksAndTheNextTakeStartsAgainAtZero) {
-  const int tally = bank_tally();
+  const int tally = bank_count();
   const long blocks = os::testing::live_blocks();
   for (int i = 0; i < 25; ++i)
     ASSERT_NE(block_node_alloc(), nullptr);
   ASSERT_EQ(pool_testing::banks(node_kind::block).size(), 3u);
-  EXPECT_EQ(bank_tally(), tally + 3);
+  EXPECT_EQ(bank_count(), tally + 3);
   EXPECT_EQ(close_block(), 1);
-  EXPECT_EQ(bank_tally(), tally);
+  EXPECT_EQ(bank_count(), tally);
   EXPECT_EQ(os::testing::live_blocks(), blocks);
   EXPECT_EQ(pool_testing::free_list_head(node_kind::block), nullptr);
   // A second close has nothing to release.

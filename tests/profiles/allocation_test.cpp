@@ -105,13 +105,14 @@ TEST_F(Allocation, EveryFailureOfImgProfile) {
   const bitmap one_run = with_profile({0, 5, 5, 0, 0}, true);
   sweep({"rows with two cuts",
          [&](CUT_LIST &list) {
-           return img_profile(cuts.data(), cuts.bytes_per_row, BOX{0, 0, 8, 6}, 104, &list, 50, 0);
+           return img_profile(cuts.data(), cuts.bytes_per_row, BOX{0, 0, 8, 6},
+                              OCR_DIRECTION_HORIZONTAL, &list, 50, 0);
          },
          true, false});
   sweep({"columns with one run",
          [&](CUT_LIST &list) {
-           return img_profile(one_run.data(), one_run.bytes_per_row, BOX{0, 0, 4, 4}, 118, &list,
-                              50, 0);
+           return img_profile(one_run.data(), one_run.bytes_per_row, BOX{0, 0, 4, 4},
+                              OCR_DIRECTION_VERTICAL, &list, 50, 0);
          },
          true, true});
 }
@@ -126,7 +127,7 @@ TEST_F(Allocation, EveryFailureOfBinimgProfile) {
   ASSERT_EQ(TransferImageBufferToBank(glyphs.bits.data(), "page", 3, 16, &handle), 1);
   const IMAGE_INFO image{handle, 2};
   for (int method : {1, 2, 3})
-    for (int direction : {118, 104}) {
+    for (int direction : {OCR_DIRECTION_VERTICAL, OCR_DIRECTION_HORIZONTAL}) {
       sweep({"method " + std::to_string(method) + " direction " + std::to_string(direction),
              [&](CUT_LIST &list) {
                return binimg_profile(&image, BOX{2, 0, 23, 15}, direction, method, &list,
@@ -137,7 +138,7 @@ TEST_F(Allocation, EveryFailureOfBinimgProfile) {
   // Columns 9..13: one run, the blocks' last column.
   sweep({"method 1 with one run",
          [&](CUT_LIST &list) {
-           return binimg_profile(&image, BOX{9, 0, 13, 15}, 118, 1, &list, 50);
+           return binimg_profile(&image, BOX{9, 0, 13, 15}, OCR_DIRECTION_VERTICAL, 1, &list, 50);
          },
          false, true});
 }

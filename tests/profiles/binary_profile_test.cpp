@@ -14,8 +14,10 @@
 namespace ocrutil::test {
 namespace {
 
-constexpr int columns = 118;
-constexpr int rows = 104;
+// A vertical profile counts down the columns and gives x cuts; a
+// horizontal one along the rows, y cuts.
+constexpr int columns = OCR_DIRECTION_VERTICAL;
+constexpr int rows = OCR_DIRECTION_HORIZONTAL;
 
 // A bitmap laid over the special bank "page" as its image.
 struct page {
@@ -254,7 +256,7 @@ TEST_F(BinaryProfile, DirectionsOtherThanColumnsAreRows) {
   for (int method : {1, 2, 3}) {
     caller_arrays as_rows;
     ASSERT_EQ(binimg_profile(&p.info, BOX{0, 5, 15, 19}, rows, method, &as_rows.list, 30), 1);
-    for (int direction : {0, 120, -104, 119}) {
+    for (int direction : {0, 120, -OCR_DIRECTION_HORIZONTAL, 119}) {
       caller_arrays other;
       ASSERT_EQ(binimg_profile(&p.info, BOX{0, 5, 15, 19}, direction, method, &other.list, 30), 1);
       EXPECT_EQ(other.positions(), as_rows.positions()) << method << " " << direction;

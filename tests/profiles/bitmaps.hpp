@@ -13,6 +13,7 @@
 #include "ocrutil/frame.h"
 #include "ocrutil/types.h"
 #include "platform/os.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 
@@ -55,9 +56,9 @@ struct bitmap {
   const void *data() const { return bits.data(); }
 };
 
-// The bitmap whose rows (direction 104) or columns (118) hold the given
-// numbers of ink pixels, each counted from the first pixel of its row or
-// column.
+// The bitmap whose rows (OCR_DIRECTION_HORIZONTAL) or columns
+// (OCR_DIRECTION_VERTICAL) hold the given numbers of ink pixels, each
+// counted from the first pixel of its row or column.
 inline bitmap with_profile(const std::vector<int> &counts, bool columns) {
   int longest = 1;
   for (int c : counts)
@@ -68,12 +69,6 @@ inline bitmap with_profile(const std::vector<int> &counts, bool columns) {
     for (int j = 0; j < counts[static_cast<std::size_t>(i)]; ++j)
       b.set(columns ? i : j, columns ? j : i);
   return b;
-}
-
-inline int allocation_count() {
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return allocations;
 }
 
 // Cut arrays as a caller holds them: two blocks from OCR_malloc with a

@@ -56,7 +56,9 @@ TEST_F(CutModel, EveryMethodMatchesItsModel) {
                        << y1 << (columns ? " columns" : " rows") << " param " << param);
           for (int method : {2, 3}) {
             caller_arrays arrays;
-            ASSERT_EQ(binimg_profile(&image, box, columns ? 118 : 104, method, &arrays.list, param),
+            ASSERT_EQ(binimg_profile(&image, box,
+                                     columns ? OCR_DIRECTION_VERTICAL : OCR_DIRECTION_HORIZONTAL,
+                                     method, &arrays.list, param),
                       1);
             const cut_outcome expected = model_cuts(b, box, columns, method, param);
             EXPECT_EQ(arrays.positions(), expected.positions) << "method " << method;
@@ -65,7 +67,10 @@ TEST_F(CutModel, EveryMethodMatchesItsModel) {
           }
           if (param > 0) {
             caller_arrays arrays;
-            ASSERT_EQ(binimg_profile(&image, box, columns ? 118 : 104, 1, &arrays.list, param), 1);
+            ASSERT_EQ(binimg_profile(&image, box,
+                                     columns ? OCR_DIRECTION_VERTICAL : OCR_DIRECTION_HORIZONTAL, 1,
+                                     &arrays.list, param),
+                      1);
             EXPECT_TRUE(shows(arrays, project(b, box, columns, false, param))) << "method 1";
           }
         }

@@ -15,8 +15,10 @@
 namespace ocrutil::test {
 namespace {
 
-constexpr int columns = 118;
-constexpr int rows = 104;
+// A vertical profile counts down the columns; any other direction along
+// the rows.
+constexpr int columns = OCR_DIRECTION_VERTICAL;
+constexpr int rows = OCR_DIRECTION_HORIZONTAL;
 
 using Projection = ProfilesTest;
 
@@ -41,7 +43,7 @@ struct profile_case {
 };
 
 // Each case holds in both directions: the counts are drawn along columns
-// for 118 and along rows for 104.
+// for the vertical direction and along rows for the horizontal one.
 TEST_F(Projection, EdgeCases) {
   const std::vector<profile_case> cases = {
       {"exactly one closed run", {0, 5, 5, 0, 0}, 0, 50, {1, {}}},
@@ -85,7 +87,7 @@ TEST_F(Projection, EdgeCases) {
 
 TEST_F(Projection, DirectionsOtherThanColumnsProfileRows) {
   const bitmap b = with_profile({9, 0, 0, 9, 0, 9, 0}, false);
-  for (int direction : {104, 0, 120, -118, 119}) {
+  for (int direction : {rows, 0, 120, -columns, 119}) {
     caller_arrays arrays;
     EXPECT_EQ(
         img_profile(b.data(), b.bytes_per_row, BOX{0, 0, 8, 6}, direction, &arrays.list, 50, 0), 1);

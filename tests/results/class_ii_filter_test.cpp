@@ -211,7 +211,7 @@ TEST_F(ClassIIFilter, TheStringEndsAtItsTerminator) {
 // is demoted; only entries 1..count-1, at most 1..9, are looked at.
 TEST_F(ClassIIFilter, WhichNodesAreDemoted) {
   OCR_InitClassIIFilter("\xC9\x40\xA4\x40"); // classes 5402 and 1
-  for (std::int32_t char_type : {-1, 0, 2, 3, 9, 11, 18}) {
+  for (std::int32_t char_type : {-1, 0, 2, 3, OCR_CHAR_TYPE_BLANK, 11, 18}) {
     list_state before = candidate_for_demotion(5402);
     before.char_type = char_type;
     auto node = make_node(before);

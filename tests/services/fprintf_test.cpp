@@ -19,15 +19,10 @@
 #include "platform/os.hpp"
 #include "support/capture.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/tallies.hpp"
 
 namespace ocrutil::test {
 namespace {
-
-int allocation_count() {
-  int banks = 0, allocations = 0;
-  get_unfreed_memory_buffer(&banks, &allocations);
-  return allocations;
-}
 
 // One formatted write of the whole format, for formats the compiler's
 // format checks do not take ("%5%", Microsoft's length modifiers).

@@ -15,25 +15,25 @@
 namespace ocrutil::test {
 namespace {
 
-using LookAlikes = ResultsTest;
+using LookAlikeCompletion = ResultsTest;
 
-struct group {
+struct completion_group {
   std::string results;      // result characters
   std::string alternatives; // entries 1, 2, ... in this order
   bool cut_to_three;
 };
 
-// The look-alike groups; the vertical bar is 124, and every other byte
+// The completion groups; the vertical bar is 124, and every other byte
 // from 0 to 126 has no group.
-const std::vector<group> groups = {
+const std::vector<completion_group> groups = {
     {"1I]l", "l1I]", false}, {"!fijrt|", "1rtf", false}, {"2Zz", "z2Z", false},
     {"5Ss", "s5S", false},   {"89g", "g98", false},      {"0Oo", "o0O", false},
     {"6G", "6G", false},     {"7?", "7?", false},        {":;", ":;", true},
     {",.", ".,", true},
 };
 
-const group *group_of_code(int code) {
-  for (const group &g : groups)
+const completion_group *group_of_code(int code) {
+  for (const completion_group &g : groups)
     for (char c : g.results)
       if (code == -static_cast<int>(static_cast<unsigned char>(c)))
         return &g;
@@ -43,7 +43,7 @@ const group *group_of_code(int code) {
 // The list after completion: the alternatives inserted behind entry 0,
 // the list cut back to ten; the count grows by k up to ten, or is 3.
 list_state completed(const list_state &before) {
-  const group *g = group_of_code(before.codes[0]);
+  const completion_group *g = group_of_code(before.codes[0]);
   if (g == nullptr)
     return before;
   std::vector<std::int32_t> codes(before.codes.begin(), before.codes.end());
@@ -58,7 +58,7 @@ list_state completed(const list_state &before) {
   return after;
 }
 
-TEST_F(LookAlikes, EveryResultAndCount) {
+TEST_F(LookAlikeCompletion, EveryResultAndCount) {
   int completed_codes = 0;
   for (int code = -300; code <= 20; ++code) {
     if (group_of_code(code) != nullptr)
@@ -78,7 +78,7 @@ TEST_F(LookAlikes, EveryResultAndCount) {
 // A count past ten is taken as ten (so count + k does not overflow); a
 // negative count grows by k, unless a punctuation group sets 3.  A result
 // of INT_MIN, or of INT_MAX, is no byte.
-TEST_F(LookAlikes, CountsOutsideTheListAndExtremeResults) {
+TEST_F(LookAlikeCompletion, CountsOutsideTheListAndExtremeResults) {
   struct count_case {
     char result;
     std::int32_t count, want;

@@ -1,10 +1,13 @@
 // Internal header: not part of the public interface.
 //
-// counted_arrays.hpp - the profiles' working arrays and the caller's cut
-// arrays, all from the counted allocator.
+// counted_arrays.hpp - arrays from the counted allocator: the working
+// arrays of the profiles and the caller's cut arrays they fill.
 //
 //   counted_array       a zero-filled array of n entries from OCR_malloc
 //   resize_cut_arrays   both cut arrays to one size, neither lost on failure
+//
+// Every size is computed in 64 bits and checked against what OCR_malloc
+// and OCR_realloc can be asked for before it is requested.
 
 #pragma once
 

@@ -1,5 +1,5 @@
-// look_alikes.cpp - completion of a single-byte result with the characters
-// that look like it.
+// look_alike_completion.cpp - completion of a single-byte result with the
+// characters that look like it.
 //
 //   OCR_AppendVANTOresult   put a result's look-alikes behind it
 //
@@ -11,8 +11,10 @@
 // where they are.  Each group of punctuation cuts the list to the result
 // and its two alternatives.
 //
-// The groups are data; a table of one entry per byte 0 to 126, built from
-// them at compile time, names the group of each byte.
+// The completion groups are data; a table of one entry per byte 0 to 126,
+// built from them at compile time, names the group of each byte.  (The
+// word matching has groups of its own, with other members: the confusion
+// costs of matching/confusion_tables.hpp.)
 
 #include <algorithm>
 #include <array>
@@ -26,14 +28,14 @@
 namespace ocrutil {
 namespace {
 
-struct look_alike_group {
+struct completion_group {
   std::string_view members;      // results that the group completes
   std::string_view alternatives; // stored at entries 1, 2, ... in this order
   bool punctuation;              // the list is then cut to three entries
 };
 
 // clang-format off
-constexpr std::array<look_alike_group, 10> look_alike_groups = {{
+constexpr std::array<completion_group, 10> completion_groups = {{
     {"1I]l",    "l1I]", false},
     {"!fijrt|", "1rtf", false},
     {"2Zz",     "z2Z",  false},
@@ -48,19 +50,19 @@ constexpr std::array<look_alike_group, 10> look_alike_groups = {{
 // clang-format on
 
 // Results looked up: the bytes 0 to 126 (codes 0 to -126).
-constexpr int look_alike_bytes = 127;
+constexpr int completed_bytes = 127;
 constexpr std::int8_t no_group = -1;
 // The list a punctuation group leaves: the result and two alternatives.
 constexpr std::int32_t punctuation_count = 3;
 constexpr std::size_t max_alternatives = 4;
 
-using look_alike_table_type = std::array<std::int8_t, look_alike_bytes>;
+using completion_table_type = std::array<std::int8_t, completed_bytes>;
 
-constexpr look_alike_table_type build_look_alike_table() {
-  look_alike_table_type table{};
+constexpr completion_table_type build_completion_table() {
+  completion_table_type table{};
   table.fill(no_group);
-  for (std::size_t g = 0; g < look_alike_groups.size(); ++g)
-    for (char c : look_alike_groups[g].members) {
+  for (std::size_t g = 0; g < completion_groups.size(); ++g)
+    for (char c : completion_groups[g].members) {
       table[static_cast<unsigned char>(c)] = static_cast<std::int8_t>(g);
     }
   return table;
@@ -69,11 +71,11 @@ constexpr look_alike_table_type build_look_alike_table() {
 // Every member is a byte of the table and belongs to one group only, so
 // the table is filled without overwriting.
 constexpr bool members_are_disjoint() {
-  std::array<bool, look_alike_bytes> seen{};
-  for (const look_alike_group &group : look_alike_groups)
+  std::array<bool, completed_bytes> seen{};
+  for (const completion_group &group : completion_groups)
     for (char c : group.members) {
       const auto byte = static_cast<unsigned char>(c);
-      if (byte >= look_alike_bytes || seen[byte])
+      if (byte >= completed_bytes || seen[byte])
         return false;
       seen[byte] = true;
     }
@@ -81,26 +83,26 @@ constexpr bool members_are_disjoint() {
 }
 static_assert(members_are_disjoint());
 
-constexpr look_alike_table_type look_alike_table = build_look_alike_table();
+constexpr completion_table_type completion_table = build_completion_table();
 
-constexpr const look_alike_group *group_of(char c) {
-  const std::int8_t g = look_alike_table[static_cast<unsigned char>(c)];
-  return g == no_group ? nullptr : &look_alike_groups[static_cast<std::size_t>(g)];
+constexpr const completion_group *group_of(char c) {
+  const std::int8_t g = completion_table[static_cast<unsigned char>(c)];
+  return g == no_group ? nullptr : &completion_groups[static_cast<std::size_t>(g)];
 }
 
 constexpr std::size_t bytes_with_a_group() {
   std::size_t count = 0;
-  for (std::int8_t g : look_alike_table)
+  for (std::int8_t g : completion_table)
     count += g != no_group;
   return count;
 }
 
 constexpr bool alternatives_fit() {
-  for (const look_alike_group &group : look_alike_groups) {
+  for (const completion_group &group : completion_groups) {
     if (group.alternatives.size() < 2 || group.alternatives.size() > max_alternatives)
       return false;
     for (char c : group.alternatives)
-      if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) >= look_alike_bytes)
+      if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) >= completed_bytes)
         return false;
   }
   return true;
@@ -130,8 +132,8 @@ static_assert(!group_of('\0') && !group_of(' ') && !group_of('A') && !group_of('
 // The group of a result code: only the codes 0 to -126 are single bytes
 // below 127.  The range is checked before the sign is changed, since the
 // code may be any int (minus INT_MIN does not exist).
-const look_alike_group *group_of_result(std::int32_t code) noexcept {
-  if (code > 0 || code <= -look_alike_bytes)
+const completion_group *group_of_result(std::int32_t code) noexcept {
+  if (code > 0 || code <= -completed_bytes)
     return nullptr;
   return group_of(static_cast<char>(-code));
 }
@@ -144,7 +146,7 @@ using namespace ocrutil;
 extern "C" void OCR_AppendVANTOresult(CHAR_NODE *node) noexcept {
   if (node == nullptr)
     return;
-  const look_alike_group *group = group_of_result(node->cand_code[0]);
+  const completion_group *group = group_of_result(node->cand_code[0]);
   if (group == nullptr)
     return;
   const int k = static_cast<int>(group->alternatives.size());

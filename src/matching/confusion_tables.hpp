@@ -1,10 +1,11 @@
 // Internal header: not part of the public interface.
 //
-// look_alikes.hpp - the built-in character tables of the word matching.
+// confusion_tables.hpp - the built-in character tables of the word
+// matching.
 //
-//   look_alike_groups     characters a recognizer confuses, with the cost of
+//   confusion_groups      characters a recognizer confuses, with the cost of
 //                         taking one member for another
-//   group_cost            that cost for two bytes, or none
+//   confusion_cost        that cost for two bytes, or none
 //   fits_wildcard         whether a byte fits a template wildcard
 //   convert_for_wildcard  the look-alike of a byte that fits a wildcard
 //
@@ -24,14 +25,17 @@ namespace ocrutil {
 
 inline constexpr int single_byte_limit = 0x80; // bytes from here on lead a double-byte character
 
-// ---- Look-alike groups -------------------------------------------------------
+// ---- Confusion groups ----------------------------------------------------------
+//
+// Not the completion groups of OCR_AppendVANTOresult, which list other
+// members for another purpose (results/look_alike_completion.cpp).
 
-struct look_alike_group {
+struct confusion_group {
   std::string_view members;
   int cost; // between two different members
 };
 
-inline constexpr std::array<look_alike_group, 17> look_alike_groups = {{
+inline constexpr std::array<confusion_group, 17> confusion_groups = {{
     {"0Oo", 0},
     {"1Il|", 0},
     {"Cc", 0},
@@ -54,15 +58,15 @@ inline constexpr std::array<look_alike_group, 17> look_alike_groups = {{
 // group_numbers[b] is 1 + the index of the group of byte b, 0 for none.
 inline constexpr std::array<unsigned char, single_byte_limit> group_numbers = [] {
   std::array<unsigned char, single_byte_limit> numbers{};
-  for (std::size_t g = 0; g < look_alike_groups.size(); ++g)
-    for (char member : look_alike_groups[g].members)
+  for (std::size_t g = 0; g < confusion_groups.size(); ++g)
+    for (char member : confusion_groups[g].members)
       numbers[static_cast<unsigned char>(member)] = static_cast<unsigned char>(g + 1);
   return numbers;
 }();
 
 constexpr bool groups_are_disjoint() {
   std::size_t members = 0;
-  for (const look_alike_group &group : look_alike_groups) {
+  for (const confusion_group &group : confusion_groups) {
     if (group.members.size() < 2)
       return false;
     for (char member : group.members)
@@ -78,20 +82,23 @@ constexpr bool groups_are_disjoint() {
 static_assert(groups_are_disjoint());
 
 // The cost of reading a as b when both belong to one group, else -1.
-constexpr int group_cost(unsigned char a, unsigned char b) {
+constexpr int confusion_cost(unsigned char a, unsigned char b) {
   if (a >= single_byte_limit || b >= single_byte_limit)
     return -1;
   const unsigned group = group_numbers[a];
   if (group == 0 || group != group_numbers[b])
     return -1;
-  return look_alike_groups[group - 1].cost;
+  return confusion_groups[group - 1].cost;
 }
-static_assert(group_cost('0', 'o') == 0 && group_cost('|', 'I') == 0 && group_cost('z', '2') == 1);
-static_assert(group_cost('.', ',') == 1 && group_cost('?', '7') == 4 && group_cost('n', 'h') == 4);
-static_assert(group_cost('q', '8') == 7 && group_cost('t', 'f') == 7 && group_cost('G', '6') == 7);
-static_assert(group_cost('k', 'K') == 7 && group_cost('O', 'Q') == -1 &&
-              group_cost('h', 'H') == -1);
-static_assert(group_cost(0xA4, 0xA4) == -1);
+static_assert(confusion_cost('0', 'o') == 0 && confusion_cost('|', 'I') == 0 &&
+              confusion_cost('z', '2') == 1);
+static_assert(confusion_cost('.', ',') == 1 && confusion_cost('?', '7') == 4 &&
+              confusion_cost('n', 'h') == 4);
+static_assert(confusion_cost('q', '8') == 7 && confusion_cost('t', 'f') == 7 &&
+              confusion_cost('G', '6') == 7);
+static_assert(confusion_cost('k', 'K') == 7 && confusion_cost('O', 'Q') == -1 &&
+              confusion_cost('h', 'H') == -1);
+static_assert(confusion_cost(0xA4, 0xA4) == -1);
 
 // ---- Template wildcards --------------------------------------------------------
 
