@@ -134,16 +134,17 @@ TEST(ToolTruthFile, WrongLinesAreRefusedWithTheirNumber) {
   };
   for (const wrong &w : cases) {
     const std::string path = write(dir, "wrong.truth", w.text);
-    EXPECT_EQ(refusal(path), "bad truth file '" + path + "': " + w.message) << w.text;
+    EXPECT_EQ(refusal(path), "bad truth file " + tool::in_quotes(path) + ": " + w.message)
+        << w.text;
   }
 }
 
 TEST(ToolTruthFile, OnlyARegularFileOfBoundedSize) {
   scratch_dir dir("tool-truth");
   EXPECT_EQ(refusal(dir.prefix()),
-            "cannot read the truth file '" + dir.prefix() + "': it is a directory");
+            "cannot read the truth file " + tool::in_quotes(dir.prefix()) + ": it is a directory");
   EXPECT_EQ(refusal(dir.file("none")),
-            "cannot read the truth file '" + dir.file("none") + "': no such file");
+            "cannot read the truth file " + tool::in_quotes(dir.file("none")) + ": no such file");
   // One byte past the bound, refused before a byte is read (the file is
   // sparse where the system allows).
   const std::string big = dir.file("big.truth");
@@ -152,8 +153,8 @@ TEST(ToolTruthFile, OnlyARegularFileOfBoundedSize) {
     out << "page 10 10 300\n";
   }
   std::filesystem::resize_file(big, tool::max_truth_bytes + 1);
-  EXPECT_EQ(refusal(big), "cannot read the truth file '" + big +
-                              "': more than 16777216 bytes, the most a truth file may hold");
+  EXPECT_EQ(refusal(big), "cannot read the truth file " + tool::in_quotes(big) +
+                              ": more than 16777216 bytes, the most a truth file may hold");
 #ifndef _WIN32
   EXPECT_EQ(refusal("/dev/null"),
             "cannot read the truth file '/dev/null': not a regular file (a pipe or a device is "
