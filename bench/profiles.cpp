@@ -89,8 +89,12 @@ void img_profile_of(benchmark::State &state, int direction) {
     release(list);
   }
 }
-void BM_img_profile_rows(benchmark::State &state) { img_profile_of(state, 104); }
-void BM_img_profile_columns(benchmark::State &state) { img_profile_of(state, 118); }
+void BM_img_profile_rows(benchmark::State &state) {
+  img_profile_of(state, OCR_DIRECTION_HORIZONTAL);
+}
+void BM_img_profile_columns(benchmark::State &state) {
+  img_profile_of(state, OCR_DIRECTION_VERTICAL);
+}
 BENCHMARK(BM_img_profile_rows)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_img_profile_columns)->ArgName("page")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -192,7 +196,7 @@ BENCHMARK(BM_leptonica_count_pixels_by_column)->Unit(benchmark::kMicrosecond);
 #endif
 
 // binimg_profile on the page laid over a special bank; range(0) is the
-// method, range(1) 118 or 104, range(2) 1 for the page, 0 for the word.
+// method, range(1) the direction (columns or rows), range(2) 1 for the page, 0 for the word.
 void BM_binimg_profile(benchmark::State &state) {
   page copy = the_page();
   mem_init_bank();
@@ -213,7 +217,7 @@ void BM_binimg_profile(benchmark::State &state) {
 }
 BENCHMARK(BM_binimg_profile)
     ->ArgNames({"method", "direction", "page"})
-    ->ArgsProduct({{1, 2, 3}, {118, 104}, {1, 0}})
+    ->ArgsProduct({{1, 2, 3}, {OCR_DIRECTION_VERTICAL, OCR_DIRECTION_HORIZONTAL}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
