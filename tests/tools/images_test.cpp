@@ -188,8 +188,8 @@ TEST(ToolImages, WritesAreWholeOrNothing) {
     tool::atomic_output never(dir.file("b.txt"));
     never.write("half");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt.tmp")));
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().filename().string().rfind("b.txt", 0), 0u) << entry.path();
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.gif")));
 }
 

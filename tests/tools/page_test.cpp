@@ -70,7 +70,9 @@ TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
 #else
   const std::string picture = "out/page.ppm";
 #endif
-  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + " and " + dir.prefix() + "out/report.txt\n");
+  EXPECT_EQ(r.out.rfind("wrote " + dir.file(picture) + ", " + dir.prefix() + "out/report.txt, ", 0),
+            0u)
+      << r.out;
   EXPECT_TRUE(std::filesystem::exists(dir.file(picture)));
   const std::string report = read_text(dir.file("out/report.txt"));
   for (const char *heading : {"== set-up\n", "\n== release\n", "\n== time\n"})

@@ -1,13 +1,16 @@
 // page_command.cpp - `ocrutil page`: the whole life of one page through the
-// library, with page.png (or .ppm) and report.txt in the output folder.
+// library, with its outputs in the output folder (report/page_files.hpp:
+// the picture, report.txt, the text in UTF-8 and the page's encodings,
+// page.hocr, page.json).
 //
 //   page_command   the subcommand
 //
 // The command checks its options, reads the truth, runs the page's life
-// (pipeline/page_life.cpp) and writes what report/ renders of its figures:
-// the picture first, whose drawing is the tool's image work too, then the
-// report, which gives the time sums.  The output folder is made only once
-// the page went through, so a refused run leaves nothing behind.
+// (pipeline/page_life.cpp) and writes what report/ renders of its figures
+// as one set: the picture first, whose drawing is the tool's image work
+// too, then the report, which gives the time sums, and the rest; all of
+// them or none appear.  The output folder is made only once the page went
+// through, so a refused run leaves nothing behind.
 
 #include <algorithm>
 #include <filesystem>
@@ -20,8 +23,8 @@
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
 #include "pipeline/page_steps.hpp"
+#include "report/page_files.hpp"
 #include "report/page_picture.hpp"
-#include "report/text_report.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -57,13 +60,35 @@ void run_page(session &s) {
 
   const std::string dir = s.args.value_or("out", ".");
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  const bool made = std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir))
     throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
-  const std::string picture = dir + "/page." + picture_extension();
-  run.image_work([&] { write_picture(picture, run.image, page_annotations(run.figures)); });
-  write_file(dir + "/report.txt", text_report(run.figures));
-  appendf(s.io.out, "wrote %s and %s/report.txt\n", picture.c_str(), dir.c_str());
+  std::vector<std::string> written;
+  try {
+    written = write_page_outputs(dir, run.figures, [&] {
+      return run.image_work([&] {
+        const std::string picture = dir + "/page." + picture_extension();
+        return picture_bytes(picture, run.image, page_annotations(run.figures));
+      });
+    });
+  } catch (const tool_error &) {
+    // A folder made for this page goes again when nothing went into it.
+    if (made)
+      std::filesystem::remove(dir, ec);
+    throw;
+  }
+  std::string line = "wrote ";
+  for (std::size_t i = 0; i < written.size(); ++i)
+    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+  line += '\n';
+  // With --print the text goes to standard output, and the line to
+  // standard error.
+  if (s.args.has("print")) {
+    s.io.out += run.figures.text.utf8;
+    s.io.err += line;
+  } else {
+    s.io.out += line;
+  }
 }
 
 const command_syntax page_syntax{
@@ -76,13 +101,20 @@ const command_syntax page_syntax{
     "page tree from its components, measures and corrects the skew, fills the\n"
     "candidate lists from the recogniser, runs the result filters, reads the text\n"
     "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
-    "Writes page.png (page.ppm without Leptonica) and report.txt into --out.",
+    "Writes into --out, all together or none: page.png (page.ppm without\n"
+    "Leptonica), report.txt, text.txt (the text, UTF-8, a line of the page a line),\n"
+    "text.big5 and text.gb (the text in the page's encodings; a character one\n"
+    "cannot hold is written as its mark and named in the report), page.hocr\n"
+    "(hOCR) and page.json (the tree and the figures; not in every build).",
     {
         {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
         {"truth", "FILE",
          "the ground truth: each character's code and box (needed by truth; with tesseract "
          "the report gives the accuracy against it)"},
-        {"out", "DIR", "the folder for page.png and report.txt (default: .)"},
+        {"out", "DIR", "the folder for the page's files (default: .)"},
+        {"print", "",
+         "also print the text on standard output (the line naming the files "
+         "then goes to standard error)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
     }};
 

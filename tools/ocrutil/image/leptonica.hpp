@@ -3,7 +3,7 @@
 //
 //   read_binarised   any format Leptonica reads, made one-bit
 //   components       pixConnComp, 8-connected
-//   write_png        the annotated picture, drawn and encoded by Leptonica
+//   png_bytes        the annotated picture, drawn and encoded by Leptonica
 
 #pragma once
 
@@ -17,7 +17,8 @@ namespace ocrutil::tool::leptonica {
 
 bitmap read_binarised(const std::string &path);
 std::vector<rect> components(const bitmap &image);
-void write_png(const std::string &path, const bitmap &image,
-               const std::vector<annotation> &annotations);
+// The PNG file's bytes; path names the picture in a refusal.
+std::string png_bytes(const std::string &path, const bitmap &image,
+                      const std::vector<annotation> &annotations);
 
 } // namespace ocrutil::tool::leptonica

@@ -18,6 +18,7 @@
 #include "cli/bank_stats.hpp"
 #include "image/bitmap.hpp"
 #include "ocrutil/types.h"
+#include "pipeline/page_snapshot.hpp"
 
 namespace ocrutil::tool {
 
@@ -163,6 +164,9 @@ struct page_figures {
     std::chrono::nanoseconds library{}, image{}, recogniser{};
     int library_calls = 0, image_steps = 0, recogniser_calls = 0;
   } time;
+
+  // The tree as the page's outputs show it, taken before the release.
+  page_snapshot snapshot;
 };
 
 } // namespace ocrutil::tool

@@ -1,0 +1,126 @@
+// page_snapshot.hpp - the page tree as the page's outputs show it, taken
+// just before the release gives the nodes back.
+//
+//   text_encoding      an encoding the page's text is written in
+//   encoding_traits    its names, its file, its code setting and its mark
+//   traits_of          the traits of an encoding
+//   encodings_written  the encodings a page's text is written in
+//   page_snapshot      blocks, sub-blocks, lines and characters with their
+//                      boxes and candidate lists, and each character's first
+//                      candidate in every encoding the page is written in
+//
+// The snapshot step (snapshot_step.cpp) fills it from the tree with the
+// library's conversions; report/ renders text.txt's companions (text.big5,
+// text.gb, text.sjis, text.ksc), page.hocr and page.json from it.  A
+// character an encoding cannot hold is written as that encoding's mark
+// (the double circle, as the library's BIG5/GB conversions give it) and
+// counted: the report names every one.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/session.hpp"
+#include "image/bitmap.hpp"
+
+namespace ocrutil::tool {
+
+enum class text_encoding { big5, gb, sjis, ksc };
+
+struct encoding_traits {
+  text_encoding id;
+  std::string_view name;     // as options and JSON name it: big5, gb, sjis, ksc
+  std::string_view label;    // as the report names it: BIG5, GB, ...
+  std::string_view file;     // text.big5, ...
+  code_setting codes;        // its text code, under its own code type
+  std::uint32_t mark;        // what stands for a character it cannot hold
+  std::string_view language; // a page in it, as Tesseract names the language
+  std::string_view tag;      // the same as a language tag of HTML (BCP 47)
+};
+
+// The four, in the order of the code types 0 to 3.
+inline constexpr std::array<encoding_traits, 4> encodings = {{
+    {text_encoding::big5, "big5", "BIG5", "text.big5", {0, 0}, 0xA1B7, "chi_tra", "zh-Hant"},
+    {text_encoding::gb, "gb", "GB", "text.gb", {1, 1}, 0xA1F2, "chi_sim", "zh-Hans"},
+    {text_encoding::sjis, "sjis", "Shift-JIS", "text.sjis", {2, 2}, 0x819D, "jpn", "ja"},
+    {text_encoding::ksc, "ksc", "KSC", "text.ksc", {3, 3}, 0xA1DD, "kor", "ko"},
+}};
+// Each encoding's mark is the same character, the double circle.
+inline constexpr std::uint32_t mark_character = 0x25CE;
+
+static_assert(encodings[0].id == text_encoding::big5 && encodings[3].id == text_encoding::ksc);
+static_assert(encodings[1].codes.code_type == 1 && encodings[2].codes.text_code == 2);
+
+inline const encoding_traits &traits_of(text_encoding e) {
+  return encodings[static_cast<std::size_t>(e)];
+}
+
+// The encodings a page is written in: its own, then for a Chinese page
+// the other Chinese encoding.
+inline std::vector<text_encoding> encodings_written(text_encoding page) {
+  if (page == text_encoding::big5)
+    return {page, text_encoding::gb};
+  if (page == text_encoding::gb)
+    return {page, text_encoding::big5};
+  return {page};
+}
+
+// A box as the tree holds it is empty when it covers no pixel (the
+// library's empty box is 32767, 32767, -32767, -32767).
+inline bool is_empty(const rect &r) { return r.x1 < r.x0 || r.y1 < r.y0; }
+
+struct page_snapshot {
+  bool taken = false; // the snapshot step ran
+  std::string image;  // the image's path, as given
+  int width = 0, height = 0;
+  text_encoding page_encoding = text_encoding::big5;
+  // The encodings the page's text is written in: its own first, then for
+  // a Chinese page the other Chinese encoding.
+  std::vector<text_encoding> written;
+
+  struct candidate {
+    int index = 0;             // the class index (cand_code)
+    int score = 0;             // cand_score: smaller is better
+    std::uint32_t code = 0;    // in the page's encoding (Index_to_code)
+    std::uint32_t unicode = 0; // its UTF-16 unit; 0 when it has none
+  };
+  // The first candidate in one of the written encodings.
+  struct form {
+    std::uint32_t code = 0;  // as written: its code there, or the mark where it has none
+    bool held = false;       // a character of that encoding
+    std::uint32_t shown = 0; // the code written, back as a UTF-16 unit (0: none)
+  };
+  struct character {
+    rect box;     // image_box
+    int type = 0; // char_type: 9 a blank
+    std::vector<candidate> candidates;
+    std::vector<form> forms; // one for each of written, when it has a candidate
+    bool blank() const {
+      return type == 9 || (!candidates.empty() &&
+                           (candidates[0].unicode == 0x20 || candidates[0].unicode == 0x3000));
+    }
+  };
+  struct line {
+    int x0 = 0, y0 = 0; // where it starts, as the node holds it
+    int direction = 0;  // 0 or 104 horizontal, 118 vertical
+    int char_size = 0;
+    std::vector<character> chars;
+    bool vertical() const { return direction == 118; }
+  };
+  struct subblock {
+    rect box;
+    int direction = 0, char_size = 0;
+    std::vector<line> lines;
+  };
+  struct block {
+    rect box;
+    std::vector<subblock> subblocks;
+  };
+  std::vector<block> blocks;
+};
+
+} // namespace ocrutil::tool
