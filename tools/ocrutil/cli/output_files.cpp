@@ -178,7 +178,12 @@ new_file_status create_new_file(const std::string &path, int &fd) {
   fd = open_exclusive(path.c_str());
   if (fd >= 0)
     return new_file_status::created;
-  return errno == EEXIST || errno == ELOOP ? new_file_status::name_taken : new_file_status::failed;
+#ifdef ELOOP
+  // O_NOFOLLOW makes some systems answer ELOOP for a link at the name.
+  if (errno == ELOOP)
+    return new_file_status::name_taken;
+#endif
+  return errno == EEXIST ? new_file_status::name_taken : new_file_status::failed;
 }
 
 std::string temporary_name(const std::string &target, std::uint64_t token) {
