@@ -58,7 +58,6 @@ std::string characters_of(const hocr_element &word) {
     chars += c->text;
   return chars;
 }
-#endif
 
 std::vector<std::string> words_of(const std::string &line) {
   std::istringstream in(line);
@@ -67,6 +66,7 @@ std::vector<std::string> words_of(const std::string &line) {
     words.push_back(w);
   return words;
 }
+#endif
 
 TEST(ToolPageFormats, TheTextInEveryEncodingIsTheReadBack) {
   scratch_dir dir("tool-formats");

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ocrutil/codes.h"
 #include "in_process_page.hpp"
+#include "ocrutil/codes.h"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {

@@ -188,8 +188,9 @@ new_file_status create_new_file(const std::string &path, int &fd) {
 
 std::string temporary_name(const std::string &target, std::uint64_t token) {
   std::string name = target + ".";
-  for (int i = 0; i < token_length; ++i, token /= token_letters.size())
-    name += token_letters[token % token_letters.size()];
+  const std::uint64_t base = token_letters.size();
+  for (int i = 0; i < token_length; ++i, token /= base)
+    name += token_letters[static_cast<std::size_t>(token % base)];
   return name + ".tmp";
 }
 

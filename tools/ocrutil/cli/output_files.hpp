@@ -4,8 +4,7 @@
 //   read_file        a file's bytes, or a one-line reason
 //   create_new_file  a file made anew, exclusively, never through a link
 //   output_set       files that appear together, each whole, or not at all
-//   atomic_output    one file that appears whole or not at all
-//   write_file       bytes written through an atomic_output in one call
+//   write_file       one file written whole through an output_set
 //
 // Every output of the tool (pictures, report.txt, the page's texts,
 // converted files) is first written to a temporary file of its own beside
@@ -68,20 +67,6 @@ private:
   };
   void discard() noexcept;
   std::vector<staged> files_;
-};
-
-// A set of one file: write() stages the content (once), commit() puts it
-// in place; a file never committed is removed when the object goes.
-class atomic_output {
-public:
-  explicit atomic_output(std::string path) : path_(std::move(path)) {}
-
-  void write(std::string_view bytes) { set_.add(path_, bytes); }
-  void commit() { set_.commit(); }
-
-private:
-  std::string path_;
-  output_set set_;
 };
 
 // Writes bytes to path atomically.
