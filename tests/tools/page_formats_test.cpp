@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,8 @@
 #include "in_process_page.hpp"
 #include "report/page_hocr.hpp"
 #include "report/page_json.hpp"
+#include "report/page_texts.hpp"
+#include "report/text_report.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 
@@ -137,14 +141,20 @@ void expect_nested(const hocr_element &e, const std::optional<std::array<int, 4>
   }
 }
 
-TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
+// page.hocr of a page read with its truth: one page of the image's size,
+// one area and paragraph in the page's language, a line for each line of
+// text.txt whose words are the runs between its blanks, each character an
+// ocrx_cinfo as sure as the truth is, every box inside its parent's.
+void expect_hocr_of(const std::string &image, const std::string &truth, int width, int height) {
   scratch_dir dir("tool-formats");
-  const std::string out = page_into(dir, small_truth);
+  const std::string out = dir.file("out");
+  const tool_result r = run_tool({"page", image, "--truth", truth, "--out", out});
+  ASSERT_EQ(r.status, 0) << r.err;
   const auto root = read_hocr(read_text(out + "/page.hocr"));
   ASSERT_TRUE(root);
   const auto pages = root->all("ocr_page");
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0]->box(), (std::array<int, 4>{0, 0, 576, 360}));
+  EXPECT_EQ(pages[0]->box(), (std::array<int, 4>{0, 0, width, height}));
   const auto areas = pages[0]->all("ocr_carea");
   ASSERT_EQ(areas.size(), 1u);
   const auto pars = areas[0]->all("ocr_par");
@@ -152,13 +162,12 @@ TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
   EXPECT_EQ(pars[0]->lang, "chi_tra");
   expect_nested(*root, std::nullopt);
 
-  // The words of each line are the runs of text.txt between its blanks,
-  // and each character of them is an ocrx_cinfo, sure as the truth is.
   std::istringstream text(read_text(out + "/text.txt"));
   const auto lines = pages[0]->all("ocr_line");
-  for (const hocr_element *line : lines) {
-    std::string expected;
-    ASSERT_TRUE(std::getline(text, expected));
+  std::size_t line_count = 0;
+  for (std::string expected; std::getline(text, expected);) {
+    ASSERT_LT(line_count, lines.size()) << expected;
+    const hocr_element *line = lines[line_count++];
     EXPECT_EQ(line->title.find("textangle"), std::string::npos);
     const auto words = line->all("ocrx_word");
     const std::vector<std::string> runs = words_of(expected);
@@ -168,18 +177,30 @@ TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
         EXPECT_NE(c->title.find("x_conf 100.00"), std::string::npos) << c->title;
       EXPECT_EQ(characters_of(*words[i]), runs[i]);
       EXPECT_NE(words[i]->title.find("; x_wconf 100"), std::string::npos);
+      // A word of ASCII with a letter in it is marked English.
+      const bool latin =
+          std::all_of(runs[i].begin(), runs[i].end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+          std::any_of(runs[i].begin(), runs[i].end(),
+                      [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+      EXPECT_EQ(words[i]->lang, latin ? "eng" : "") << runs[i];
     }
   }
-  EXPECT_EQ(lines.size(), 2u);
-  // OCR alone is a Latin word only where a blank sets it apart; the page's
-  // Latin runs touch CJK characters, so no word here is marked English.
-  for (const hocr_element *w : pages[0]->all("ocrx_word"))
-    EXPECT_EQ(w->lang, "") << w->text;
+  EXPECT_EQ(lines.size(), line_count);
+}
+
+TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
+  expect_hocr_of(small_page, small_truth, 576, 360);
+#ifdef OCRUTIL_SAMPLE_DIR
+  const tool::page_truth truth = tool::read_truth(OCRUTIL_SAMPLE_DIR "page.truth");
+  expect_hocr_of(OCRUTIL_SAMPLE_DIR "page.pbm", OCRUTIL_SAMPLE_DIR "page.truth", truth.width,
+                 truth.height);
+#endif
 }
 #endif
 
 // A vertical page built by hand: two columns, the first with a blank.
-tool::page_figures vertical_page() {
+[[maybe_unused]] tool::page_figures vertical_page() {
   using snapshot = tool::page_snapshot;
   tool::page_figures f;
   snapshot &s = f.snapshot;
@@ -206,6 +227,43 @@ tool::page_figures vertical_page() {
   s.blocks[0].subblocks[0].direction = 118;
   s.blocks[0].subblocks[0].lines = {right, left};
   return f;
+}
+
+// A BIG5 page built by hand whose second character has no Unicode form
+// and no GB one (the library gave 0 for it): both texts hold a mark there,
+// and the report names it by its code, as lost to UTF-8 and to GB.
+TEST(ToolPageFormats, ACharacterWithoutUnicodeIsNamedByItsCode) {
+  using snapshot = tool::page_snapshot;
+  tool::page_figures f;
+  snapshot &s = f.snapshot;
+  s.taken = true;
+  s.written = {tool::text_encoding::big5, tool::text_encoding::gb};
+  snapshot::line line;
+  auto ch = [](std::uint32_t code, std::uint32_t unicode, std::uint32_t gb) {
+    snapshot::character c;
+    c.type = 1;
+    c.candidates.push_back({1, 0, code, unicode});
+    c.forms.push_back({code, true, unicode});
+    c.forms.push_back({gb == 0 ? 0xA1F2u : gb, gb != 0, gb == 0 ? 0x25CEu : unicode});
+    return c;
+  };
+  line.chars = {ch(0xA440, 0x4E00, 0xD2BB), ch(0xFA40, 0, 0)};
+  s.blocks.resize(1);
+  s.blocks[0].subblocks.resize(1);
+  s.blocks[0].subblocks[0].lines = {line};
+  f.text.utf8 = "\xE4\xB8\x80\xEF\xBF\xBD\n";
+  const std::string report = tool::text_report(f);
+  EXPECT_NE(report.find("-- GB cannot hold 1 character, written as its mark \xE2\x97\x8E (A1F2) in "
+                        "text.gb: BIG5 FA40 (line 1, character 2)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("-- UTF-8: 1 character with no Unicode form, written as U+FFFD in "
+                        "text.txt: BIG5 FA40 (line 1, character 2)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("-- GB (text.gb), shown as UTF-8:\n\xE4\xB8\x80\xE2\x97\x8E\n"),
+            std::string::npos);
+  EXPECT_EQ(tool::encoded_text(s, 1), "\xD2\xBB\xA1\xF2\n");
 }
 
 #if OCRUTIL_TEST_LIBXML2
