@@ -103,9 +103,10 @@ const command_syntax page_syntax{
     "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
     "Writes into --out, all together or none: page.png (page.ppm without\n"
     "Leptonica), report.txt, text.txt (the text, UTF-8, a line of the page a line),\n"
-    "text.big5 and text.gb (the text in the page's encodings; a character one\n"
-    "cannot hold is written as its mark and named in the report), page.hocr\n"
-    "(hOCR) and page.json (the tree and the figures; not in every build).",
+    "the text in the page's encoding and, for a Chinese page, in the other Chinese\n"
+    "one (text.big5, text.gb, text.sjis, text.ksc: a character an encoding cannot\n"
+    "hold is written as its mark and named in the report), page.hocr (hOCR) and\n"
+    "page.json (the tree and the figures; builds with nlohmann-json).",
     {
         {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
         {"truth", "FILE",
