@@ -23,6 +23,7 @@
 
 #include "hocr_reader.hpp"
 #include "in_process_page.hpp"
+#include "pipeline/unicode_of_code.hpp"
 #include "report/page_hocr.hpp"
 #include "report/page_json.hpp"
 #include "report/page_texts.hpp"
@@ -264,6 +265,32 @@ TEST(ToolPageFormats, ACharacterWithoutUnicodeIsNamedByItsCode) {
   EXPECT_NE(report.find("-- GB (text.gb), shown as UTF-8:\n\xE4\xB8\x80\xE2\x97\x8E\n"),
             std::string::npos);
   EXPECT_EQ(tool::encoded_text(s, 1), "\xD2\xBB\xA1\xF2\n");
+}
+
+// The tool's own decoding of Japanese and Korean codes, which the library
+// converts only under their own text code.
+TEST(ToolPageFormats, ShiftJisAndKscCodesDecodedByTheTool) {
+  struct decoding {
+    tool::text_encoding encoding;
+    std::uint32_t code, unicode;
+  };
+  const decoding cases[] = {
+      {tool::text_encoding::sjis, 0x82A0, 0x3042}, // あ
+      {tool::text_encoding::sjis, 0x8140, 0x3000}, // the full-width space
+      {tool::text_encoding::sjis, 0x819D, 0x25CE}, // ◎, the mark
+      {tool::text_encoding::sjis, 0xB1, 0xFF71},   // half-width katakana a
+      {tool::text_encoding::sjis, 0x41, 0x41},
+      {tool::text_encoding::sjis, 0x8100, 0},     // no trail byte of Shift-JIS
+      {tool::text_encoding::ksc, 0xB0A1, 0xAC00}, // 가
+      {tool::text_encoding::ksc, 0xA1DD, 0x25CE}, // ◎, the mark
+      {tool::text_encoding::ksc, 0x20, 0x20},
+      {tool::text_encoding::ksc, 0xB0, 0},    // a lone lead byte
+      {tool::text_encoding::big5, 0xA440, 0}, // the library's, not the tool's
+      {tool::text_encoding::sjis, 0, 0},
+  };
+  for (const decoding &d : cases)
+    EXPECT_EQ(tool::unicode_of_code(d.encoding, d.code), d.unicode)
+        << static_cast<int>(d.encoding) << " " << std::hex << d.code;
 }
 
 #if OCRUTIL_TEST_LIBXML2

@@ -9,7 +9,9 @@
 // copies every block, sub-block, line and character with its boxes and
 // candidate list, then converts with the library, one phase a setting:
 // every candidate to its code in the page's encoding (Index_to_code) and
-// to its UTF-16 unit (text code 4 for the Chinese encodings); every first
+// to its UTF-16 unit (text code 4 for the Chinese encodings; Shift-JIS and
+// KSC classes convert only under their own text code, so the tool decodes
+// a Japanese or Korean code itself, unicode_of_code.hpp); every first
 // candidate to the other Chinese encoding (BIG5_to_GB, GB_to_BIG5), whose
 // result says whether it has an equivalent; and each code as written back
 // to UTF-16, so that the report can show every text as UTF-8.
@@ -19,6 +21,7 @@
 
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
+#include "pipeline/unicode_of_code.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -27,13 +30,6 @@ constexpr int unicode_text_code = 4;
 constexpr std::uint32_t first_double_byte = 0x100, first_high_byte = 0x80;
 
 rect rect_of(const BOX &b) { return {b.x0, b.y0, b.x1, b.y1}; }
-
-// Shift-JIS and KSC classes convert to Unicode only under their own text
-// code, never under text code 4, so a Japanese or Korean code is decoded by
-// the tool itself: this is where that decoding is called.  ASCII needs none.
-std::uint32_t decoded_by_tool(text_encoding, std::uint32_t code) {
-  return code < first_high_byte ? code : 0;
-}
 
 bool chinese(text_encoding e) { return e == text_encoding::big5 || e == text_encoding::gb; }
 
@@ -122,7 +118,7 @@ private:
     if (!chinese(page)) {
       each_char([&](page_snapshot::character &c) {
         for (auto &k : c.candidates)
-          k.unicode = decoded_by_tool(page, k.code);
+          k.unicode = unicode_of_code(page, k.code);
       });
       return;
     }
@@ -173,7 +169,7 @@ private:
       if (!chinese(e)) {
         each_char([&](page_snapshot::character &c) {
           if (!c.forms.empty())
-            c.forms[i].shown = decoded_by_tool(e, c.forms[i].code);
+            c.forms[i].shown = unicode_of_code(e, c.forms[i].code);
         });
         continue;
       }
