@@ -65,11 +65,9 @@ void run_page(session &s) {
     throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
   std::vector<std::string> written;
   try {
-    written = write_page_outputs(dir, run.figures, [&] {
-      return run.image_work([&] {
-        const std::string picture = dir + "/page." + picture_extension();
-        return picture_bytes(picture, run.image, page_annotations(run.figures));
-      });
+    written = write_page_outputs(dir, run.figures, [&](const std::string &picture) {
+      return run.image_work(
+          [&] { return picture_bytes(picture, run.image, page_annotations(run.figures)); });
     });
   } catch (const tool_error &) {
     // A folder made for this page goes again when nothing went into it.

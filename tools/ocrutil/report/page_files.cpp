@@ -2,6 +2,7 @@
 
 #include "report/page_files.hpp"
 #include "cli/output_files.hpp"
+#include "image/picture.hpp"
 #include "report/page_hocr.hpp"
 #include "report/page_json.hpp"
 #include "report/page_texts.hpp"
@@ -40,11 +41,12 @@ std::vector<std::string> page_file_names(text_encoding page) {
   return names;
 }
 
-std::vector<std::string> write_page_outputs(const std::string &dir, const page_figures &f,
-                                            const std::function<std::string()> &draw) {
+std::vector<std::string>
+write_page_outputs(const std::string &dir, const page_figures &f,
+                   const std::function<std::string(const std::string &)> &draw) {
   output_set set;
   std::vector<std::string> paths = {dir + "/" + picture_name()};
-  set.add(paths[0], draw());
+  set.add(paths[0], draw(paths[0]));
   for (const page_file &file : page_files(f)) {
     paths.push_back(dir + "/" + file.name);
     set.add(paths.back(), file.bytes);

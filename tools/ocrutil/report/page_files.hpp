@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "image/bitmap.hpp"
-#include "image/picture.hpp"
 #include "pipeline/page_figures.hpp"
 
 namespace ocrutil::tool {
@@ -34,12 +32,13 @@ std::vector<page_file> page_files(const page_figures &figures);
 
 std::vector<std::string> page_file_names(text_encoding page);
 
-// Draws the picture (through draw, so that the caller can time it),
-// renders the rest, writes every file to a temporary name and then puts
+// Draws the picture (draw gets its path and gives its bytes, so that the
+// caller can time it), renders the rest, writes every file to a temporary name and then puts
 // them all in place; returns the paths written, the picture first.
 // Throws tool_error naming the file that failed; nothing of the set is
 // left then.
-std::vector<std::string> write_page_outputs(const std::string &dir, const page_figures &figures,
-                                            const std::function<std::string()> &draw);
+std::vector<std::string>
+write_page_outputs(const std::string &dir, const page_figures &figures,
+                   const std::function<std::string(const std::string &)> &draw);
 
 } // namespace ocrutil::tool

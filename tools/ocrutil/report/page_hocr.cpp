@@ -90,7 +90,8 @@ void put_bbox(std::string &out, const char *property, const rect &r) {
   appendf(out, "%s %d %d %d %d", property, r.x0, r.y0, r.x1 + 1, r.y1 + 1);
 }
 
-// Only the characters a word holds: those of a Latin word are ASCII.
+// A Latin word: ASCII alone, with a letter in it (Tesseract marks such a
+// word's language, English, where it differs from the paragraph's).
 bool latin(const word &w) {
   bool letter = false;
   for (const character *c : w.chars) {
