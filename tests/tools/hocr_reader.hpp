@@ -1,7 +1,7 @@
 // hocr_reader.hpp - hOCR read back with libxml2's HTML parser, for the
 // tests of page.hocr: the elements whose class is one of hOCR's (ocr_*,
 // ocrx_*), nested as the document nests them, each with its title's bbox
-// (or x_bboxes) and its text.
+// (or x_bboxes) and its text; and the same bytes through the XML parser.
 
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #if OCRUTIL_TEST_LIBXML2
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #endif
 
@@ -98,6 +99,17 @@ inline std::optional<hocr_element> read_hocr(const std::string &bytes) {
   detail::walk(xmlDocGetRootElement(doc), root);
   xmlFreeDoc(doc);
   return root;
+}
+
+// Whether the bytes are well-formed XML, as XHTML must be (libxml2's XML
+// parser, the DTD neither fetched nor read).
+inline bool well_formed_xml(const std::string &bytes) {
+  xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "page.hocr", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr)
+    return false;
+  xmlFreeDoc(doc);
+  return true;
 }
 #endif
 

@@ -151,7 +151,9 @@ void expect_hocr_of(const std::string &image, const std::string &truth, int widt
   const std::string out = dir.file("out");
   const tool_result r = run_tool({"page", image, "--truth", truth, "--out", out});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto root = read_hocr(read_text(out + "/page.hocr"));
+  const std::string hocr = read_text(out + "/page.hocr");
+  EXPECT_TRUE(well_formed_xml(hocr));
+  const auto root = read_hocr(hocr);
   ASSERT_TRUE(root);
   const auto pages = root->all("ocr_page");
   ASSERT_EQ(pages.size(), 1u);
@@ -295,7 +297,9 @@ TEST(ToolPageFormats, ShiftJisAndKscCodesDecodedByTheTool) {
 
 #if OCRUTIL_TEST_LIBXML2
 TEST(ToolPageFormats, VerticalLinesCarryTheirAngle) {
-  const auto root = read_hocr(tool::page_hocr(vertical_page()));
+  const std::string hocr = tool::page_hocr(vertical_page());
+  EXPECT_TRUE(well_formed_xml(hocr));
+  const auto root = read_hocr(hocr);
   ASSERT_TRUE(root);
   expect_nested(*root, std::nullopt);
   const auto pars = root->all("ocr_par");
