@@ -192,11 +192,11 @@ TEST(ToolImages, WritesAreWholeOrNothing) {
   EXPECT_THROW(tool::write_picture(dir.file("a.gif"), image, {}), tool::tool_error);
   EXPECT_THROW(tool::write_picture(dir.file("no/such/dir/a.ppm"), image, {}), tool::tool_error);
   {
-    tool::atomic_output never(dir.file("b.txt"));
-    never.write("half");
+    tool::output_set never;
+    never.add(dir.file("b.txt"), "half");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt.tmp")));
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().filename().string().rfind("b.txt", 0), 0u) << entry.path();
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.gif")));
 }
 

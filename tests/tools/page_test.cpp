@@ -133,8 +133,9 @@ TEST(ToolPage, WritesThePictureOfTheBuildAndTheReport) {
 #else
   const std::string picture = "out/page.ppm";
 #endif
-  EXPECT_EQ(r.out, "wrote " + dir.file(picture) + ", " + dir.prefix() + "out/report.txt and " +
-                       dir.prefix() + "out/text.txt\n");
+  EXPECT_EQ(r.out.rfind("wrote " + dir.file(picture) + ", " + dir.prefix() + "out/report.txt, ", 0),
+            0u)
+      << r.out;
   // text.txt is the text read back, UTF-8, a line of the page a line.
   EXPECT_EQ(read_text(dir.file("out/text.txt")),
             "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97 OCR\xE7\xAF\x84\xE4\xBE\x8B\n"

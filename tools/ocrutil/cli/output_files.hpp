@@ -2,19 +2,29 @@
 //
 //   check_readable   a file that exists and is no directory, or why not
 //   read_file        a file's bytes, or a one-line reason
-//   atomic_output    a file that appears whole or not at all
-//   write_file       bytes written through an atomic_output in one call
+//   create_new_file  a file made anew, exclusively, never through a link
+//   output_set       files that appear together, each whole, or not at all
+//   write_file       one file written whole through an output_set
 //
-// Every output of the tool (pictures, report.txt, converted files) is
-// written under a temporary name beside its target and renamed into place
-// once it is whole, so a refused or interrupted run never leaves half a
-// file under the real name.  Messages name the file and say what was wrong
-// in words of their own, so they read the same on every platform.
+// Every output of the tool (pictures, report.txt, the page's texts,
+// converted files) is first written to a temporary file of its own beside
+// its target: a fresh name (the target's name, a random part and ".tmp")
+// created exclusively, so that nothing already there (a file, a link to
+// another file) is opened or followed.  Every write, the file's size and
+// the close are checked; only then is the temporary renamed into place.
+// An output_set writes all its files before it renames the first, so a
+// page's outputs appear together: a failure (a full disk, a file-size
+// limit, a name taken by a directory) removes the temporaries and whatever
+// of the set was already renamed, and the message names the file that
+// failed.  Messages say what was wrong in words of their own, so they read
+// the same on every platform.
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ocrutil::tool {
 
@@ -23,27 +33,40 @@ void check_readable(const std::string &path);
 // Reads a whole file; throws tool_error when it cannot be read.
 std::string read_file(const std::string &path);
 
-// Writes to path + ".tmp" and renames it to path on commit(); a file never
-// committed is removed when the object goes, so no half-written output is
-// left behind.
-class atomic_output {
-public:
-  explicit atomic_output(std::string path);
-  ~atomic_output();
-  atomic_output(const atomic_output &) = delete;
-  atomic_output &operator=(const atomic_output &) = delete;
+// What create_new_file found at the name.
+enum class new_file_status { created, name_taken, failed };
 
-  // The name to write to.
-  const std::string &temporary() const { return temporary_; }
-  // Writes the whole content to the temporary name.
-  void write(std::string_view bytes);
-  // Moves the temporary file into place.
+// Creates path as a new, empty file open for writing and stores its
+// descriptor in fd: never when anything (a file, a directory, a symbolic
+// link, dangling or not) already has the name.
+new_file_status create_new_file(const std::string &path, int &fd);
+
+// The name of a temporary file for target, told apart by token: the
+// target's name, ".", six letters or digits from token, ".tmp".
+std::string temporary_name(const std::string &target, std::uint64_t token);
+
+class output_set {
+public:
+  output_set() = default;
+  // Removes every temporary file the set still holds.
+  ~output_set();
+  output_set(const output_set &) = delete;
+  output_set &operator=(const output_set &) = delete;
+
+  // Writes bytes to a new temporary file beside path, checked; throws
+  // tool_error naming path when it cannot (the set is left as it was).
+  void add(const std::string &path, std::string_view bytes);
+  // Renames every temporary file into place, in the order they were added.
+  // When one cannot be, every file of the set renamed so far is removed,
+  // with the temporaries, and tool_error names the one that failed.
   void commit();
 
 private:
-  std::string path_;
-  std::string temporary_;
-  bool committed_ = false;
+  struct staged {
+    std::string path, temporary;
+  };
+  void discard() noexcept;
+  std::vector<staged> files_;
 };
 
 // Writes bytes to path atomically.

@@ -28,6 +28,8 @@
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
+#include "pipeline/page_scripts.hpp"
+#include "report/page_files.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -88,19 +90,17 @@ int default_jobs() {
   return static_cast<int>(std::clamp<unsigned>(cores, 1, max_jobs));
 }
 
-// What `page` writes into a page's folder; all of them there means the
-// page went through (its outputs appear together or not at all).
-std::vector<std::string> page_outputs() {
-  return {std::string("page.") + picture_extension(), "report.txt"};
-}
-
+// Whether a page's folder holds the whole set `page` writes for a page of
+// one of the four encodings (the set appears together or not at all, so
+// the whole set there means the page went through).
 bool outputs_complete(const std::string &folder) {
-  for (const std::string &name : page_outputs()) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(folder) / name, ec))
-      return false;
-  }
-  return true;
+  return std::any_of(encodings.begin(), encodings.end(), [&](const encoding_info &e) {
+    const std::vector<std::string> names = page_file_names(e.id);
+    return std::all_of(names.begin(), names.end(), [&](const std::string &name) {
+      std::error_code ec;
+      return fs::is_regular_file(fs::path(folder) / name, ec);
+    });
+  });
 }
 
 // `page`'s arguments for one page: its image, the batch's page options

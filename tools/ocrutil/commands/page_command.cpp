@@ -1,17 +1,19 @@
 // page_command.cpp - `ocrutil page`: the whole life of one page through the
-// library, with page.png (or .ppm), report.txt and text.txt in the output
-// folder.
+// library, with its outputs in the output folder (report/page_files.hpp:
+// the picture, report.txt, the text in UTF-8 and the page's encodings,
+// page.hocr, page.json).
 //
 //   page_command   the subcommand
 //
 // The command checks its options, reads the truth, runs the page's life
-// (pipeline/page_life.cpp) and writes what report/ renders of its figures:
-// the picture first, whose drawing is the tool's image work too, then the
-// report, which gives the time sums, and the text read back.  The output
-// folder is made only once the page went through, so a refused run leaves
-// nothing behind.  The page's script comes from --script, else from the
-// truth's script record, else it is Traditional Chinese; Tesseract's
-// languages from --lang, else from the script and the direction found.
+// (pipeline/page_life.cpp) and writes what report/ renders of its figures
+// as one set: the picture first, whose drawing is the tool's image work
+// too, then the report, which gives the time sums, and the rest; all of
+// them or none appear.  The output folder is made only once the page went
+// through, so a refused run leaves nothing behind.  The page's script comes
+// from --script, else from the truth's script record, else it is
+// Traditional Chinese; Tesseract's languages from --lang, else from the
+// script and the direction found.
 
 #include <algorithm>
 #include <filesystem>
@@ -25,8 +27,8 @@
 #include "image/picture.hpp"
 #include "pipeline/page_scripts.hpp"
 #include "pipeline/page_steps.hpp"
+#include "report/page_files.hpp"
 #include "report/page_picture.hpp"
-#include "report/text_report.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -85,15 +87,33 @@ void run_page(session &s) {
 
   const std::string dir = s.args.value_or("out", ".");
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  const bool made = std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir))
     throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
-  const std::string picture = dir + "/page." + picture_extension();
-  run.image_work([&] { write_picture(picture, run.image, page_annotations(run.figures)); });
-  write_file(dir + "/report.txt", text_report(run.figures));
-  write_file(dir + "/text.txt", run.figures.text.utf8);
-  appendf(s.io.out, "wrote %s, %s/report.txt and %s/text.txt\n", picture.c_str(), dir.c_str(),
-          dir.c_str());
+  std::vector<std::string> written;
+  try {
+    written = write_page_outputs(dir, run.figures, [&](const std::string &picture) {
+      return run.image_work(
+          [&] { return picture_bytes(picture, run.image, page_annotations(run.figures)); });
+    });
+  } catch (const tool_error &) {
+    // A folder made for this page goes again when nothing went into it.
+    if (made)
+      std::filesystem::remove(dir, ec);
+    throw;
+  }
+  std::string line = "wrote ";
+  for (std::size_t i = 0; i < written.size(); ++i)
+    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+  line += '\n';
+  // With --print the text goes to standard output, and the line to
+  // standard error.
+  if (s.args.has("print")) {
+    s.io.out += run.figures.text.utf8;
+    s.io.err += line;
+  } else {
+    s.io.out += line;
+  }
   if (s.io.page && s.io.page->done)
     s.io.page->done(run.figures);
 }
@@ -109,8 +129,12 @@ const command_syntax page_syntax{
     "the skew, fills the candidate lists from the recogniser, runs the result\n"
     "filters, reads the text back in the page's encoding, in the other Chinese\n"
     "encoding (tc, sc) and in UTF-8, releases everything and checks the tallies.\n"
-    "Writes page.png (page.ppm without Leptonica), report.txt and text.txt (the\n"
-    "text read back in UTF-8, a line of the page a line) into --out.\n"
+    "Writes into --out, all together or none: page.png (page.ppm without\n"
+    "Leptonica), report.txt, text.txt (the text, UTF-8, a line of the page a line),\n"
+    "the text in the page's encoding and, for a Chinese page, in the other Chinese\n"
+    "one (text.big5, text.gb, text.sjis, text.ksc: a character an encoding cannot\n"
+    "hold is written as its mark and named in the report), page.hocr (hOCR) and\n"
+    "page.json (the tree and the figures; builds with nlohmann-json).\n"
     "\n"
     "Scripts: tc Traditional Chinese (BIG5), sc Simplified Chinese (GB), ja\n"
     "Japanese (Shift-JIS), ko Korean (KSC); the page is worked in its own\n"
@@ -124,7 +148,10 @@ const command_syntax page_syntax{
         {"direction", "D",
          "auto (the default: from the image's row and column profiles), horizontal or vertical"},
         {"lang", "LANGS", "Tesseract's languages, e.g. chi_tra+eng (default: by script, above)"},
-        {"out", "DIR", "the folder for page.png, report.txt and text.txt (default: .)"},
+        {"out", "DIR", "the folder for the page's files (default: .)"},
+        {"print", "",
+         "also print the text on standard output (the line naming the files "
+         "then goes to standard error)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
     }};
 

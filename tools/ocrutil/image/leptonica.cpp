@@ -11,8 +11,9 @@
 //   read_binarised_page  the same for one page of a multi-page TIFF
 //   image_pages      the pages of a TIFF (tiffGetCount), 1 for any other
 //   components       pixConnComp with 8-connectivity
-//   write_png        pixConvert1To32, pixRenderBoxArb / pixRenderLineArb,
-//                    pixWrite as PNG, under a temporary name
+//   png_bytes        pixConvert1To32, pixRenderBoxArb / pixRenderLineArb,
+//                    encoded as PNG in memory (pixWriteMem), so that the
+//                    tool's checked writer puts the file in place
 //
 // Leptonica's own messages are switched off, and libpng's are kept from
 // the terminal while an image is decoded: the tool reports a file it
@@ -32,7 +33,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "cli/output_files.hpp"
 #include "cli/tool_error.hpp"
 #include "image/leptonica.hpp"
 
@@ -272,8 +272,8 @@ std::vector<rect> components(const bitmap &image) {
   return found;
 }
 
-void write_png(const std::string &path, const bitmap &image,
-               const std::vector<annotation> &annotations) {
+std::string png_bytes(const std::string &path, const bitmap &image,
+                      const std::vector<annotation> &annotations) {
   quiet();
   const pix_ptr one_bit = pix_of(image);
   pix_ptr pix(
@@ -300,10 +300,12 @@ void write_png(const std::string &path, const bitmap &image,
       }
     }
   }
-  atomic_output out(path);
-  if (pixWrite(out.temporary().c_str(), pix.get(), IFF_PNG) != 0)
-    throw tool_error("cannot write " + in_quotes(path));
-  out.commit();
+  l_uint8 *data = nullptr;
+  std::size_t size = 0;
+  if (pixWriteMem(&data, &size, pix.get(), IFF_PNG) != 0 || data == nullptr)
+    throw tool_error("cannot write " + in_quotes(path) + ": the PNG cannot be encoded");
+  const std::unique_ptr<l_uint8, void (*)(void *)> owned(data, lept_free);
+  return std::string(reinterpret_cast<const char *>(data), size);
 }
 
 } // namespace ocrutil::tool::leptonica

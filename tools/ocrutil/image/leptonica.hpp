@@ -4,7 +4,7 @@
 //   read_binarised   any format Leptonica reads, made one-bit
 //   read_binarised_page, image_pages   the pages of a multi-page TIFF
 //   components       pixConnComp, 8-connected
-//   write_png        the annotated picture, drawn and encoded by Leptonica
+//   png_bytes        the annotated picture, drawn and encoded by Leptonica
 
 #pragma once
 
@@ -22,7 +22,8 @@ bitmap read_binarised_page(const std::string &path, int page);
 // How many pages a TIFF holds; 1 for any other image.
 int image_pages(const std::string &path);
 std::vector<rect> components(const bitmap &image);
-void write_png(const std::string &path, const bitmap &image,
-               const std::vector<annotation> &annotations);
+// The PNG file's bytes; path names the picture in a refusal.
+std::string png_bytes(const std::string &path, const bitmap &image,
+                      const std::vector<annotation> &annotations);
 
 } // namespace ocrutil::tool::leptonica

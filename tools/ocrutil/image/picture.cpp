@@ -1,7 +1,8 @@
 // picture.cpp - the tool's own drawing and PPM writer, and the choice of
 // writer by the file's name.
 //
-//   cut_colour, render_rgb, ppm_bytes, write_picture, picture_extension
+//   cut_colour, render_rgb, ppm_bytes, picture_bytes, write_picture,
+//   picture_extension
 //
 // Outlines are drawn inward from the box's edge, so a box one pixel wide
 // stays visible; a line's thickness grows to the right (vertical) or down
@@ -104,20 +105,23 @@ const char *picture_extension() {
 #endif
 }
 
-void write_picture(const std::string &path, const bitmap &image,
-                   const std::vector<annotation> &annotations) {
-  if (ends_with(path, ".ppm")) {
-    write_file(path, ppm_bytes(image.width, image.height, render_rgb(image, annotations)));
-    return;
-  }
+std::string picture_bytes(const std::string &path, const bitmap &image,
+                          const std::vector<annotation> &annotations) {
+  if (ends_with(path, ".ppm"))
+    return ppm_bytes(image.width, image.height, render_rgb(image, annotations));
   if (!ends_with(path, ".png"))
     throw tool_error("cannot write " + in_quotes(path) + ": a picture is named .png or .ppm");
 #if OCRUTIL_TOOL_LEPTONICA
-  leptonica::write_png(path, image, annotations);
+  return leptonica::png_bytes(path, image, annotations);
 #else
   throw tool_error("cannot write " + in_quotes(path) +
                    ": this build writes pictures as PPM only (name a .ppm file)");
 #endif
+}
+
+void write_picture(const std::string &path, const bitmap &image,
+                   const std::vector<annotation> &annotations) {
+  write_file(path, picture_bytes(path, image, annotations));
 }
 
 } // namespace ocrutil::tool

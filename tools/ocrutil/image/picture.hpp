@@ -2,8 +2,9 @@
 // and lines drawn over it in colour.
 //
 //   colour, annotation   what is drawn: an outline or a line, and its colour
-//   write_picture        .png through Leptonica where the build has it;
+//   picture_bytes        .png through Leptonica where the build has it;
 //                        .ppm everywhere, by the tool's own writer
+//   write_picture        those bytes written whole (cli/output_files)
 //   render_rgb           the tool's own drawing, as rows of RGB bytes
 //   ppm_bytes            those rows as a binary PPM (P6) file
 //
@@ -64,9 +65,12 @@ std::vector<std::uint8_t> render_rgb(const bitmap &image,
                                      const std::vector<annotation> &annotations);
 std::string ppm_bytes(int width, int height, const std::vector<std::uint8_t> &rgb);
 
-// Writes the picture to path, atomically; the format follows the name's
+// The picture as the file path names it: the format follows the name's
 // ending (.png or .ppm).  Throws tool_error for a format this build cannot
 // write.
+std::string picture_bytes(const std::string &path, const bitmap &image,
+                          const std::vector<annotation> &annotations);
+// The same written to path, atomically.
 void write_picture(const std::string &path, const bitmap &image,
                    const std::vector<annotation> &annotations);
 

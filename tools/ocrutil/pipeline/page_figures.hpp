@@ -19,6 +19,7 @@
 #include "image/bitmap.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/page_scripts.hpp"
+#include "pipeline/page_snapshot.hpp"
 #include "pipeline/script_figures.hpp"
 
 namespace ocrutil::tool {
@@ -180,6 +181,9 @@ struct page_figures {
     std::chrono::nanoseconds library{}, image{}, recogniser{};
     int library_calls = 0, image_steps = 0, recogniser_calls = 0;
   } time;
+
+  // The tree as the page's outputs show it, taken before the release.
+  page_snapshot snapshot;
 };
 
 } // namespace ocrutil::tool

@@ -29,6 +29,7 @@ const std::vector<page_step> &page_life() {
       {"read back", read_back_step},
       {"pairs", pairs_step},
       {"match words", match_words_step},
+      {"snapshot", snapshot_step},
       {"release", release_step},
   };
   return steps;

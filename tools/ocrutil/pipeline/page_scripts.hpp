@@ -3,7 +3,9 @@
 //
 //   page_encoding, encoding_info   BIG5, GB, Shift-JIS, KSC: the number the
 //                                  library gives each (code type and text
-//                                  code), its code page, its blanks
+//                                  code), its code page, its blanks, its
+//                                  text file, the mark that stands for a
+//                                  character it cannot hold, its language
 //   page_script, script_info       tc, sc, ja, ko: the page's encoding, the
 //                                  other Chinese encoding it is read back
 //                                  in, the recogniser's default languages,
@@ -38,17 +40,23 @@ enum class page_encoding { big5 = 0, gb = 1, sjis = 2, ksc = 3 };
 
 struct encoding_info {
   page_encoding id;
-  std::string_view name;  // the truth file's word and the text file's extension
+  std::string_view name;  // the truth file's word, the text file's extension, JSON's name
   std::string_view title; // for the report
   int code_page;          // the Windows code page its Unicode text goes through
   std::uint16_t ideographic_space;
+  std::string_view file;     // the page's text in it: text.big5, ...
+  std::uint32_t mark;        // what stands for a character it cannot hold
+  std::string_view language; // a page in it, as Tesseract names the language
+  std::string_view tag;      // the same as a language tag of HTML (BCP 47)
 };
 
+// The marks are the same character in each, the double circle (BIG5 A1B7
+// and GB A1F2 are the library's unconvertible marks).
 inline constexpr std::array<encoding_info, 4> encodings{{
-    {page_encoding::big5, "big5", "BIG5", 950, 0xA140},
-    {page_encoding::gb, "gb", "GB", 936, 0xA1A1},
-    {page_encoding::sjis, "sjis", "Shift-JIS", 932, 0x8140},
-    {page_encoding::ksc, "ksc", "KSC", 949, 0xA1A1},
+    {page_encoding::big5, "big5", "BIG5", 950, 0xA140, "text.big5", 0xA1B7, "chi_tra", "zh-Hant"},
+    {page_encoding::gb, "gb", "GB", 936, 0xA1A1, "text.gb", 0xA1F2, "chi_sim", "zh-Hans"},
+    {page_encoding::sjis, "sjis", "Shift-JIS", 932, 0x8140, "text.sjis", 0x819D, "jpn", "ja"},
+    {page_encoding::ksc, "ksc", "KSC", 949, 0xA1A1, "text.ksc", 0xA1DD, "kor", "ko"},
 }};
 static_assert(static_cast<int>(encodings[2].id) == 2 && encodings[3].code_page == 949,
               "the table follows the library's numbering of the encodings");

@@ -75,6 +75,9 @@ void read_back_step(page_run &run);
 void pairs_step(page_run &run);
 // match_wordlist on the Latin words read back.
 void match_words_step(page_run &run);
+// The tree and its texts in every encoding the page is written in, for
+// the outputs (page_snapshot.hpp).
+void snapshot_step(page_run &run);
 // block_free, every close, the final tallies.
 void release_step(page_run &run);
 

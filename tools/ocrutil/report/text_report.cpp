@@ -1,7 +1,9 @@
 // text_report.cpp - text_report, one function a section.
 
 #include "report/text_report.hpp"
+#include "cli/characters.hpp"
 #include "cli/formatting.hpp"
+#include "report/page_texts.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -168,16 +170,71 @@ void merge(std::string &out, const page_figures &f) {
   out += '\n';
 }
 
+// A character as the report names it: itself, or its code where it has
+// no Unicode form.
+std::string named(const lost_character &l, const page_snapshot &s) {
+  std::string name;
+  if (l.unicode != 0)
+    put_utf8(name, l.unicode);
+  else
+    appendf(name, "%.*s %04X", static_cast<int>(info_of(s.encoding).title.size()),
+            info_of(s.encoding).title.data(), static_cast<unsigned>(l.code));
+  appendf(name, " (line %d, character %d)", l.line, l.column);
+  return name;
+}
+
+void list_of(std::string &out, const std::vector<lost_character> &lost, const page_snapshot &s) {
+  for (std::size_t i = 0; i < lost.size(); ++i)
+    out += (i == 0 ? ": " : ", ") + named(lost[i], s);
+  out += '\n';
+}
+
+// Every character an encoding cannot hold, with what stands in its place.
+void losses(std::string &out, const page_figures &f) {
+  const page_snapshot &s = f.snapshot;
+  bool any = false;
+  for (std::size_t i = 0; i < s.written.size(); ++i) {
+    const std::vector<lost_character> lost = unconvertible(s, i);
+    if (lost.empty())
+      continue;
+    any = true;
+    const encoding_info &t = info_of(s.written[i]);
+    std::string mark;
+    put_utf8(mark, mark_character);
+    appendf(out, "-- %.*s cannot hold %d character%s, written as its mark %s (%04X) in %.*s",
+            static_cast<int>(t.title.size()), t.title.data(), static_cast<int>(lost.size()),
+            lost.size() == 1 ? "" : "s", mark.c_str(), static_cast<unsigned>(t.mark),
+            static_cast<int>(t.file.size()), t.file.data());
+    list_of(out, lost, s);
+  }
+  const std::vector<lost_character> lost = without_unicode(s);
+  if (!lost.empty()) {
+    any = true;
+    appendf(out, "-- UTF-8: %d character%s with no Unicode form, written as U+FFFD in text.txt",
+            static_cast<int>(lost.size()), lost.size() == 1 ? "" : "s");
+    list_of(out, lost, s);
+  }
+  if (!any)
+    out += "-- every character is held by every encoding written\n";
+}
+
 void text(std::string &out, const page_figures &f) {
   const auto &t = f.text;
   const script_figures &p = f.script;
   const bool unicode_by_library = p.code_type <= 1;
-  appendf(out, "\n== text read back (Index_to_code)\n-- UTF-8 (%s):\n",
+  appendf(out, "\n== text read back (Index_to_code)\n-- UTF-8 (%s, text.txt):\n",
           unicode_by_library ? "text code 4" : "the tool's own conversion of the page's codes");
   out += t.utf8;
-  if (!p.other_chinese.empty())
-    appendf(out, "-- %s (text code %d):\n%s", p.other_chinese.c_str(), 1 - p.text_code,
-            (p.text_code == 0 ? t.gb : t.big5).c_str());
+  const page_snapshot &s = f.snapshot;
+  if (s.taken) {
+    for (std::size_t i = 0; i < s.written.size(); ++i) {
+      const encoding_info &e = info_of(s.written[i]);
+      appendf(out, "-- %.*s (%.*s), shown as UTF-8:\n", static_cast<int>(e.title.size()),
+              e.title.data(), static_cast<int>(e.file.size()), e.file.data());
+      out += shown_as_utf8(s, i);
+    }
+    losses(out, f);
+  }
   if (!t.compared)
     return;
   appendf(out, "-- equal to the ground truth, %s (the script's rule): %s\n", p.blank_rule.c_str(),
