@@ -26,7 +26,6 @@
 namespace ocrutil::tool {
 namespace {
 
-constexpr int unicode_text_code = 4;
 constexpr std::uint32_t first_double_byte = 0x100, first_high_byte = 0x80;
 
 rect rect_of(const BOX &b) { return {b.x0, b.y0, b.x1, b.y1}; }
@@ -122,7 +121,7 @@ private:
       });
       return;
     }
-    const code_phase unicode(run_, {unicode_text_code, number_of(page)});
+    const code_phase unicode(run_, *unicode_setting(page));
     each_char([&](page_snapshot::character &c) {
       for (auto &k : c.candidates)
         k.unicode = run_.library_call([&] { return Index_to_code(k.index); });
@@ -173,7 +172,7 @@ private:
         });
         continue;
       }
-      const code_phase unicode(run_, {unicode_text_code, number_of(e)});
+      const code_phase unicode(run_, *unicode_setting(e));
       each_char([&](page_snapshot::character &c) {
         if (c.forms.empty())
           return;
