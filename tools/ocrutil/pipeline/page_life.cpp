@@ -17,6 +17,7 @@ const std::vector<page_step> &page_life() {
       {"build tree", build_tree_step},
       {"skew", skew_step},
       {"measure", measure_step},
+      {"cells", cells_step},
       {"split", split_step},
       {"recognise", recognise_step, code_settings::unicode},
       {"map symbols", map_symbols_step, code_settings::unicode},

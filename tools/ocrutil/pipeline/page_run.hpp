@@ -28,6 +28,7 @@
 #include "cli/session.hpp"
 #include "image/bitmap.hpp"
 #include "image/components.hpp"
+#include "image/direction_decision.hpp"
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/page_figures.hpp"
@@ -40,6 +41,8 @@ struct page_request {
   std::string image_path;
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
+  // Lines across or columns down, or decided from the page (never from the truth).
+  direction_choice direction = direction_choice::automatic;
 };
 
 // The tool's own image work as the steps reach it: the real functions, or
@@ -47,8 +50,12 @@ struct page_request {
 struct image_work_set {
   bitmap (*read)(const std::string &path) = read_image;
   std::vector<rect> (*components)(const bitmap &image) = find_components;
-  page_layout (*segment)(const bitmap &image, const std::vector<rect> &components) = segment_page;
-  float (*skew)(const page_layout &layout) = baseline_skew;
+  direction_decision (*decide)(const bitmap &image, const std::vector<rect> &components,
+                               direction_choice asked,
+                               const profile_service &profile) = decide_direction;
+  page_layout (*segment)(const bitmap &image, const std::vector<rect> &components,
+                         const direction_decision &decision) = segment_page;
+  float (*skew)(const page_layout &layout) = line_skew;
 };
 
 // A reading of a monotonic clock.

@@ -1,0 +1,279 @@
+// cells.cpp - group_cells: upright pairs parted, then the cheapest reading
+// of the line's pieces as cells and free marks (dynamic programming over
+// the pieces, one survivor for each last character and kind).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "image/cells.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+// How far ink may stand outside its cell (a corner mark of punctuation
+// overhangs by a pixel or two), as a share of the pitch, and at least.
+constexpr double cell_tolerance_share = 0.07;
+constexpr double cell_tolerance_least = 2.0;
+// The most pieces one character is made of, and the widest blank between
+// two of them, as a share of the pitch (the strokes of 八 stand apart by
+// a third of it).
+constexpr std::size_t most_pieces = 6;
+// How far a touching pair sets the rest of its line back, at most, as a
+// share of the pitch (the bearings of the two characters, and a pixel).
+constexpr double pair_set_back = 0.3;
+constexpr double widest_inner_gap = 0.45;
+
+// Shares of the pitch (along) and of the full-size extent (across).
+constexpr double full_along = 0.7, full_across = 0.9, tall_across = 0.8, wide_along = 0.8;
+// Pieces joined into one character stay within this share of the measured
+// full-size width (two Latin letters side by side, "ah", are wider than a
+// CJK character and as tall as one).
+constexpr double widest_join = 1.1;
+constexpr double medium_along = 0.55, medium_across = 0.6;
+constexpr double weight_full = 1.0, weight_middle = 0.6, weight_small = 0.3, weight_least = 0.2;
+
+// Upright pairs in a column: each side's height between these shares of a
+// full-size character, within 1/5 of the other's, tops and bottoms level
+// within this share, each side narrower than this share of the column.
+constexpr double upright_low = 0.45, upright_high = 0.9, upright_level = 0.08, upright_side = 0.6;
+
+struct atom {
+  frame_box box;
+  std::vector<int> ids;
+  bool upright = false; // half of an upright pair: a character of its own
+};
+
+frame_box box_of(const std::vector<cell_part> &parts) {
+  frame_box b;
+  for (const cell_part &p : parts)
+    b = unite(b, p.box);
+  return b;
+}
+
+// The two sides of an upright pair, left first, or nothing.
+bool part_upright(const cell_piece &piece, const cell_measure &m, atom &left, atom &right) {
+  if (piece.parts.size() < 2)
+    return false;
+  // Clusters of parts that overlap across the column.
+  std::vector<cell_part> parts = piece.parts;
+  std::sort(parts.begin(), parts.end(),
+            [](const cell_part &a, const cell_part &b) { return a.box.v0 < b.box.v0; });
+  std::vector<frame_box> clusters;
+  std::vector<std::vector<int>> ids;
+  for (const cell_part &p : parts) {
+    if (!clusters.empty() && p.box.v0 <= clusters.back().v1) {
+      clusters.back() = unite(clusters.back(), p.box);
+      ids.back().push_back(p.id);
+    } else {
+      clusters.push_back(p.box);
+      ids.push_back({p.id});
+    }
+  }
+  if (clusters.size() != 2)
+    return false;
+  const frame_box &a = clusters[0], &b = clusters[1];
+  const double f = m.full_along, level = std::max(2.0, upright_level * f);
+  for (const frame_box &side : clusters)
+    if (side.along() < upright_low * f || side.along() > upright_high * f ||
+        side.across() > upright_side * m.full_across)
+      return false;
+  if (std::min(a.along(), b.along()) * 5 < std::max(a.along(), b.along()) * 4 ||
+      std::abs(a.u0 - b.u0) > level || std::abs(a.u1 - b.u1) > level)
+    return false;
+  // v runs right to left in a column: the larger v is the left side.
+  left = {b, ids[1], true};
+  right = {a, ids[0], true};
+  return true;
+}
+
+struct state {
+  double cost = 0;
+  double lo = 0, hi = 0; // possible starts of the last cell
+  int cells = 0;         // 0: the last character is a free mark
+  double weight = 0;
+  int prev = -1;                  // index of the state before, -1 the line's start
+  std::size_t start = 0, end = 0; // atoms of the last character
+  cell_char::kind how = cell_char::kind::piece;
+};
+
+} // namespace
+
+std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const cell_measure &m,
+                                   bool vertical, const cell_costs &costs) {
+  // Along the line, then each upright pair parted in place.
+  std::vector<std::pair<frame_box, std::size_t>> order;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    order.push_back({box_of(pieces[i].parts), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+    return a.first.u0 < b.first.u0 || (a.first.u0 == b.first.u0 && a.first.u1 < b.first.u1);
+  });
+  std::vector<atom> atoms;
+  for (const auto &[box, i] : order) {
+    const cell_piece &p = pieces[i];
+    atom left, right;
+    if (vertical && m.full_along > 0 && part_upright(p, m, left, right)) {
+      atoms.push_back(std::move(left));
+      atoms.push_back(std::move(right));
+      continue;
+    }
+    atom a{box, {}, false};
+    for (const cell_part &q : p.parts)
+      a.ids.push_back(q.id);
+    atoms.push_back(std::move(a));
+  }
+  const std::size_t n = atoms.size();
+  std::vector<cell_char> out;
+  if (m.pitch <= 0 || m.full_across <= 0) {
+    for (atom &a : atoms)
+      out.push_back(
+          {std::move(a.ids), a.upright ? cell_char::kind::upright : cell_char::kind::piece});
+    return out;
+  }
+  const double pitch = m.pitch;
+  const double tol = std::max(cell_tolerance_least, cell_tolerance_share * pitch);
+  const double across_full = m.full_across;
+
+  std::vector<state> states;
+  std::vector<std::vector<int>> ending(n + 1); // states by the atom they end before
+  constexpr double none = std::numeric_limits<double>::infinity();
+
+  for (std::size_t end = 1; end <= n; ++end) {
+    for (std::size_t k = 1; k <= std::min(most_pieces, end); ++k) {
+      const std::size_t start = end - k;
+      // The candidate character: atoms start..end-1.
+      frame_box u;
+      bool upright = false, gaps_ok = true;
+      int reach = std::numeric_limits<int>::min();
+      for (std::size_t i = start; i < end; ++i) {
+        upright = upright || atoms[i].upright;
+        if (i > start && atoms[i].box.u0 - reach - 1 > widest_inner_gap * pitch)
+          gaps_ok = false;
+        reach = std::max(reach, atoms[i].box.u1);
+        u = unite(u, atoms[i].box);
+      }
+      if (k > 1 && upright)
+        break; // longer candidates hold it too
+      const double e = u.along(), a = u.across();
+      // As a free mark (one atom only) or as a cell.
+      struct option {
+        bool cell;
+        int cells;
+        double cost, weight;
+        cell_char::kind how;
+      };
+      std::vector<option> options;
+      if (k == 1) {
+        options.push_back({false, 0, costs.character, 0,
+                           upright ? cell_char::kind::upright : cell_char::kind::piece});
+        if (!upright) {
+          const int cells =
+              e <= pitch + tol ? 1 : std::max(2, static_cast<int>(std::lround(e / pitch)));
+          // A narrow mark fits many places on the grid, so its steps say
+          // little: its weight follows its width.
+          const double w = cells > 1 || e >= wide_along * pitch ||
+                                   (e >= full_along * pitch && a >= tall_across * across_full)
+                               ? weight_full
+                               : std::clamp(e / m.full_along, weight_least, weight_middle);
+          options.push_back({true, cells, costs.character, w,
+                             cells > 1 ? cell_char::kind::wide : cell_char::kind::piece});
+        }
+      } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1) {
+        const bool full = e >= full_along * pitch && a >= full_across * across_full;
+        const double cost = full                             ? costs.joined_full
+                            : a >= tall_across * across_full ? costs.joined_tall
+                            : e >= medium_along * pitch && a >= medium_across * across_full
+                                ? costs.joined_medium
+                                : costs.joined_small;
+        const double w = full                         ? weight_full
+                         : cost == costs.joined_small ? weight_small
+                                                      : weight_middle;
+        options.push_back({true, 1, cost, w,
+                           full ? cell_char::kind::joined_full : cell_char::kind::joined_pitch});
+      }
+      for (const option &o : options) {
+        const double lo = u.u1 + 1 - o.cells * pitch - tol, hi = u.u0 + tol;
+        state best;
+        best.cost = none;
+        auto consider = [&](int prev) {
+          const double before = prev < 0 ? 0 : states[static_cast<std::size_t>(prev)].cost;
+          state s;
+          s.cost = before + o.cost;
+          s.cells = o.cell ? o.cells : 0;
+          s.weight = o.weight;
+          s.prev = prev, s.start = start, s.end = end, s.how = o.how;
+          s.lo = lo, s.hi = hi;
+          if (o.cell && prev >= 0) {
+            const state &p = states[static_cast<std::size_t>(prev)];
+            if (p.cells > 0) {
+              const double next = p.cells * pitch;
+              const double step_lo = std::max(lo, p.lo + next - 0.5);
+              const double step_hi = std::min(hi, p.hi + next + 0.5);
+              if (step_lo <= step_hi) {
+                s.cost -= 2 * costs.step_bonus * std::min(p.weight, o.weight);
+                s.lo = step_lo, s.hi = step_hi;
+              } else {
+                // Out of step, a cell still starts after the one before
+                // ends (a touching pair's follower may start a little
+                // before).
+                const double slack = p.cells > 1 ? pair_set_back * pitch : tol;
+                s.lo = std::max(lo, p.lo + next - slack);
+                if (s.lo > s.hi)
+                  return;
+              }
+            }
+          }
+          if (s.cost < best.cost)
+            best = s;
+        };
+        if (start == 0)
+          consider(-1);
+        for (int prev : ending[start])
+          consider(prev);
+        if (std::getenv("CELLS_DEBUG2"))
+          std::fprintf(stderr, "    end %zu k %zu cell %d cost %.2f e %.0f a %.0f\n", end, k,
+                       (int)o.cell, best.cost, e, a);
+        if (best.cost < none) {
+          states.push_back(best);
+          ending[end].push_back(static_cast<int>(states.size()) - 1);
+        }
+      }
+    }
+  }
+  if (n == 0)
+    return out;
+  int at = -1;
+  for (int s : ending[n])
+    if (at < 0 ||
+        states[static_cast<std::size_t>(s)].cost < states[static_cast<std::size_t>(at)].cost)
+      at = s;
+  std::vector<int> path;
+  for (; at >= 0; at = states[static_cast<std::size_t>(at)].prev)
+    path.push_back(at);
+  std::reverse(path.begin(), path.end());
+  if (std::getenv("CELLS_DEBUG")) {
+    std::fprintf(stderr, "line: P %.2f F %d A %d\n", pitch, m.full_along, m.full_across);
+    for (std::size_t i = 0; i < n; ++i)
+      std::fprintf(stderr, "  atom %zu u %d..%d v %d..%d%s\n", i, atoms[i].box.u0, atoms[i].box.u1,
+                   atoms[i].box.v0, atoms[i].box.v1, atoms[i].upright ? " upright" : "");
+    for (int s : path) {
+      const state &st = states[static_cast<std::size_t>(s)];
+      std::fprintf(stderr, "  char %zu..%zu cells %d w %.1f cost %.2f lo %.1f hi %.1f how %d\n",
+                   st.start, st.end, st.cells, st.weight, st.cost, st.lo, st.hi, (int)st.how);
+    }
+  }
+  for (int s : path) {
+    const state &st = states[static_cast<std::size_t>(s)];
+    cell_char c;
+    c.how = st.how;
+    c.cells = std::max(st.cells, 1);
+    for (std::size_t i = st.start; i < st.end; ++i)
+      c.ids.insert(c.ids.end(), atoms[i].ids.begin(), atoms[i].ids.end());
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+} // namespace ocrutil::tool

@@ -1,0 +1,211 @@
+// cells_step.cpp - the characters of every line decided from its pieces
+// with the sub-block's measured size and pitch (cells.hpp), the tree's
+// character nodes regrouped to match, and the statistics measured again
+// on the characters.
+//
+//   cells_step
+//
+// The measure step took get_parameter_of_subblock over the pieces: full-
+// size pieces (most CJK characters are one) give the character's width,
+// height and pitch.  The pitch is refined to a fraction of a pixel by the
+// distances between consecutive full-size pieces that lie a whole number of
+// measured pitches apart (the histogram's peak is a whole pixel, and a
+// line of forty cells drifts by forty times its error).  The components are
+// read in the frame of their layout rectangles, which the skew step made
+// with the library's rotation.  A line whose grouping changes has its
+// character nodes reused in order, new ones taken (char_alloc) or spare
+// ones given back (char_free, after their components have moved).
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/cells.hpp"
+#include "ocrutil/layout.h"
+#include "ocrutil/page.h"
+#include "pipeline/node_checks.hpp"
+#include "pipeline/page_steps.hpp"
+#include "pipeline/tree_walk.hpp"
+
+namespace ocrutil::tool {
+namespace {
+
+// Pieces this close to the measured full-size extents (shares) time the pitch.
+constexpr double pitch_piece_low = 0.8, pitch_piece_high = 1.15;
+// At most this many pitches apart, within this share of a whole number.
+constexpr int pitch_cells_most = 3;
+constexpr double pitch_fit = 0.15;
+
+rect rect_of_span(const SPAN_RECT &s) { return {s.x0, s.y0, s.x1, s.y1}; }
+
+frame_box layout_frame_box(const line_frame &frame, const CHAR_NODE *c) {
+  frame_box b;
+  for (const CPNT_NODE *p = c->cpnt_list; p != nullptr; p = p->next)
+    b = unite(b, frame.of_layout(rect_of_span(p->layout_rect)));
+  return b;
+}
+
+double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_measure &m) {
+  double distance = 0;
+  int cells = 0;
+  auto full = [&](const frame_box &b) {
+    return b.along() >= pitch_piece_low * m.full_along &&
+           b.along() <= pitch_piece_high * m.full_along &&
+           b.across() >= pitch_piece_low * m.full_across;
+  };
+  for_each_line(block, [&](LINE_NODE *line) {
+    bool have = false;
+    double last = 0;
+    for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next) {
+      const frame_box b = layout_frame_box(frame, c);
+      if (b.u1 < b.u0 || !full(b))
+        continue;
+      const double middle = (b.u0 + b.u1) / 2.0;
+      if (have) {
+        const double d = middle - last;
+        const long n = std::lround(d / m.pitch);
+        if (n >= 1 && n <= pitch_cells_most &&
+            std::fabs(d - static_cast<double>(n) * m.pitch) <= pitch_fit * m.pitch)
+          distance += d, cells += static_cast<int>(n);
+      }
+      have = true, last = middle;
+    }
+  });
+  return cells > 0 ? distance / cells : m.pitch;
+}
+
+void set_boxes(CHAR_NODE *c) {
+  const CPNT_NODE *p = c->cpnt_list;
+  BOX image{p->image_rect.x0, p->image_rect.y0, p->image_rect.x1, p->image_rect.y1};
+  BOX layout{p->layout_rect.x0, p->layout_rect.y0, p->layout_rect.x1, p->layout_rect.y1};
+  for (p = p->next; p != nullptr; p = p->next) {
+    image.x0 = std::min(image.x0, p->image_rect.x0),
+    image.y0 = std::min(image.y0, p->image_rect.y0);
+    image.x1 = std::max(image.x1, p->image_rect.x1),
+    image.y1 = std::max(image.y1, p->image_rect.y1);
+    layout.x0 = std::min(layout.x0, p->layout_rect.x0);
+    layout.y0 = std::min(layout.y0, p->layout_rect.y0);
+    layout.x1 = std::max(layout.x1, p->layout_rect.x1);
+    layout.y1 = std::max(layout.y1, p->layout_rect.y1);
+  }
+  c->image_box = image;
+  c->layout_box = layout;
+  c->image_width = image.x1 - image.x0 + 1;
+  c->image_height = image.y1 - image.y0 + 1;
+}
+
+// The line's characters made anew from the groups of its components.
+void regroup(page_run &run, LINE_NODE *line, std::vector<CPNT_NODE *> &components,
+             const std::vector<cell_char> &groups) {
+  std::vector<CHAR_NODE *> nodes;
+  for (CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
+    nodes.push_back(c);
+  for (CHAR_NODE *c : nodes)
+    c->cpnt_list = nullptr, c->next = nullptr;
+  CHAR_NODE **tail = &line->char_list;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    CHAR_NODE *c = nullptr;
+    if (g < nodes.size()) {
+      c = nodes[g];
+    } else {
+      c = checked_node(run.library_call([] { return char_alloc(); }), "character");
+      ++run.figures.taken.chars;
+    }
+    CPNT_NODE **parts = &c->cpnt_list;
+    for (int id : groups[g].ids) {
+      CPNT_NODE *p = components[static_cast<std::size_t>(id)];
+      p->next = nullptr;
+      *parts = p;
+      parts = &p->next;
+    }
+    set_boxes(c);
+    *tail = c;
+    tail = &c->next;
+  }
+  *tail = nullptr;
+  for (std::size_t g = groups.size(); g < nodes.size(); ++g) {
+    run.library_call([&] { char_free(nodes[g]); });
+    --run.figures.taken.chars; // taken counts what the tree holds
+  }
+}
+
+} // namespace
+
+void cells_step(page_run &run) {
+  segmentation_figures::cell_figures &f = run.figures.segmentation.cells;
+  const SUBBLOCK_PARAMETER &p = run.figures.statistics;
+  f.pieces_measured = p;
+  f.run = true;
+  const bool vertical = run.layout.direction == text_direction::vertical;
+  const line_frame frame{run.layout.direction, run.figures.skew.measured};
+  cell_measure m;
+  m.full_along = vertical ? p.char_height : p.char_width;
+  m.full_across = vertical ? p.char_width : p.char_height;
+  if (m.full_along <= 0 || m.full_across <= 0)
+    m.full_along = m.full_across = run.layout.line_thickness;
+  m.pitch = p.char_pitch > 0 ? p.char_pitch : m.full_along;
+  if (m.pitch > 0)
+    m.pitch = run.image_work([&] { return refined_pitch(run.block, frame, m); });
+  f.pitch = m.pitch, f.full_along = m.full_along, f.full_across = m.full_across;
+
+  bool changed = false;
+  std::size_t index = 0;
+  for_each_line(run.block, [&](LINE_NODE *line) {
+    std::vector<CPNT_NODE *> components;
+    std::vector<cell_piece> pieces;
+    for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next) {
+      cell_piece piece;
+      for (CPNT_NODE *q = c->cpnt_list; q != nullptr; q = q->next) {
+        piece.parts.push_back(
+            {frame.of_layout(rect_of_span(q->layout_rect)), static_cast<int>(components.size())});
+        components.push_back(q);
+      }
+      if (!piece.parts.empty())
+        pieces.push_back(std::move(piece));
+    }
+    const std::vector<cell_char> groups =
+        run.image_work([&] { return group_cells(pieces, m, vertical); });
+    // Unchanged when every group is one piece, in the pieces' order.
+    bool same = groups.size() == pieces.size();
+    for (std::size_t g = 0; same && g < groups.size(); ++g)
+      same = groups[g].ids.size() == pieces[g].parts.size() &&
+             groups[g].ids.front() == pieces[g].parts.front().id;
+    for (const cell_char &c : groups) {
+      f.joined_full += c.how == cell_char::kind::joined_full;
+      f.joined_pitch += c.how == cell_char::kind::joined_pitch;
+      f.wide += c.how == cell_char::kind::wide;
+      f.upright += c.how == cell_char::kind::upright;
+    }
+    if (!same) {
+      ++f.lines_regrouped;
+      changed = true;
+      regroup(run, line, components, groups);
+    }
+    // The tool's layout follows the tree.
+    if (index < run.layout.lines.size()) {
+      text_line &l = run.layout.lines[index];
+      l.chars.clear();
+      l.char_components.clear();
+      for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next) {
+        l.chars.push_back(rect_of(c));
+        std::vector<rect> parts;
+        for (const CPNT_NODE *q = c->cpnt_list; q != nullptr; q = q->next)
+          parts.push_back(rect_of_span(q->image_rect));
+        l.char_components.push_back(std::move(parts));
+      }
+      std::size_t g = 0;
+      for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next, ++g)
+        if (g < groups.size() && (groups[g].how == cell_char::kind::joined_pitch ||
+                                  groups[g].how == cell_char::kind::upright))
+          f.guesses.push_back(rect_of(c));
+    }
+    ++index;
+  });
+  record_layout(run);
+  f.characters = run.figures.layout.characters;
+  if (changed) {
+    SUBBLOCK_NODE *sub = run.block->subblock_list;
+    run.library_call([&] { get_parameter_of_subblock(sub, &run.figures.statistics, 0); });
+  }
+}
+
+} // namespace ocrutil::tool
