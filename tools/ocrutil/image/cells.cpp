@@ -24,21 +24,38 @@ constexpr std::size_t most_pieces = 6;
 // How far a touching pair sets the rest of its line back, at most, as a
 // share of the pitch (the bearings of the two characters, and a pixel).
 constexpr double pair_set_back = 0.3;
+// Letters of one Latin word stand this close (a share of a full-size width).
+constexpr double word_gap = 0.2;
 constexpr double widest_inner_gap = 0.45;
 
 // Shares of the pitch (along) and of the full-size extent (across).
-constexpr double full_along = 0.7, full_across = 0.9, tall_across = 0.8, wide_along = 0.8;
+constexpr double full_along = 0.7, full_across = 0.9, wide_along = 0.8;
+// A single piece this large shows the grid: a kanji, a kana, a Hangul
+// syllable (a kana is about four fifths of a kanji each way).
+constexpr double grid_along = 0.65, grid_across = 0.65;
 // Pieces joined into one character stay within this share of the measured
 // full-size width (two Latin letters side by side, "ah", are wider than a
 // CJK character and as tall as one).
 constexpr double widest_join = 1.1;
-constexpr double medium_along = 0.55, medium_across = 0.6;
-constexpr double weight_full = 1.0, weight_middle = 0.6, weight_small = 0.3, weight_least = 0.2;
+// Nor do they stand taller than this share of a full-size character (a
+// Latin bar or a descender beside a letter does), and the tallest of the
+// pieces of a full-size character reaches this share of its height.
+constexpr double tallest_join = 1.1, tall_piece = 0.85;
+constexpr double weight_full = 1.0, weight_middle = 0.6, weight_least = 0.2;
+// Quotation marks: two ticks side by side, each taller than wide by this
+// much and no taller than this share of a full-size character, of one
+// height within 30 %, their tops level within this share, apart by no
+// more than this share of a full-size width.
+constexpr double tick_shape = 1.3, tick_height = 0.4, tick_level = 0.1, tick_gap = 0.15;
 
-// Upright pairs in a column: each side's height between these shares of a
-// full-size character, within 1/5 of the other's, tops and bottoms level
-// within this share, each side narrower than this share of the column.
-constexpr double upright_low = 0.45, upright_high = 0.9, upright_level = 0.08, upright_side = 0.6;
+// Upright pairs in a column ("12", "JR" set side by side in one cell):
+// each side at least this share of a full-size character wide, the two
+// together nearly one, each side's height within these shares of a
+// full-size character and within 1/5 of the other's, tops or bottoms level
+// within the given share.  Kana whose first stroke is a narrow stem (は,
+// ほ, け, に) and short ones (ハ) stay whole.
+constexpr double upright_side = 0.3, upright_pair = 0.9, upright_low = 0.78,
+                 upright_high = 0.95, upright_level = 0.06;
 
 struct atom {
   frame_box box;
@@ -78,10 +95,11 @@ bool part_upright(const cell_piece &piece, const cell_measure &m, atom &left, at
   const double f = m.full_along, level = std::max(2.0, upright_level * f);
   for (const frame_box &side : clusters)
     if (side.along() < upright_low * f || side.along() > upright_high * f ||
-        side.across() > upright_side * m.full_across)
+        side.across() < upright_side * m.full_across)
       return false;
-  if (std::min(a.along(), b.along()) * 5 < std::max(a.along(), b.along()) * 4 ||
-      std::abs(a.u0 - b.u0) > level || std::abs(a.u1 - b.u1) > level)
+  if (unite(a, b).across() < upright_pair * m.full_across ||
+      std::min(a.along(), b.along()) * 5 < std::max(a.along(), b.along()) * 4 ||
+      (std::abs(a.u0 - b.u0) > level && std::abs(a.u1 - b.u1) > level))
     return false;
   // v runs right to left in a column: the larger v is the left side.
   left = {b, ids[1], true};
@@ -89,10 +107,32 @@ bool part_upright(const cell_piece &piece, const cell_measure &m, atom &left, at
   return true;
 }
 
+// Two ticks of one quotation mark (", the CJK forms of “ and ”).
+bool quote_like(const std::vector<atom> &atoms, std::size_t start, std::size_t end,
+                const cell_measure &m) {
+  if (end - start != 2)
+    return false;
+  const frame_box &a = atoms[start].box, &b = atoms[start + 1].box;
+  for (const frame_box &t : {a, b})
+    if (t.across() < tick_shape * t.along() || t.across() > tick_height * m.full_across)
+      return false;
+  return std::min(a.across(), b.across()) * 10 >= std::max(a.across(), b.across()) * 7 &&
+         std::abs(a.v0 - b.v0) <= tick_level * m.full_across &&
+         b.u0 - a.u1 - 1 <= tick_gap * m.full_along;
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
   int cells = 0;         // 0: the last character is a free mark
+  // The last cell so far (the last character, or the cell before the free
+  // marks that end the line so far): its possible starts and cells.
+  double anchor_lo = 0, anchor_hi = 0;
+  int anchor_cells = 0;
+  int ink_end = 0;     // where the last character's ink ends along the line
+  bool stepped = false; // in step with the character before
+  bool letter = false;  // one piece, smaller than a grid cell, off the grid
+  bool joined = false; // of several pieces
   double weight = 0;
   int prev = -1;                  // index of the state before, -1 the line's start
   std::size_t start = 0, end = 0; // atoms of the last character
@@ -146,9 +186,10 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
       // The candidate character: atoms start..end-1.
       frame_box u;
       bool upright = false, gaps_ok = true;
-      int reach = std::numeric_limits<int>::min();
+      int reach = std::numeric_limits<int>::min(), tallest = 0;
       for (std::size_t i = start; i < end; ++i) {
         upright = upright || atoms[i].upright;
+        tallest = std::max(tallest, atoms[i].box.across());
         if (i > start && atoms[i].box.u0 - reach - 1 > widest_inner_gap * pitch)
           gaps_ok = false;
         reach = std::max(reach, atoms[i].box.u1);
@@ -174,24 +215,24 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           // A narrow mark fits many places on the grid, so its steps say
           // little: its weight follows its width.
           const double w = cells > 1 || e >= wide_along * pitch ||
-                                   (e >= full_along * pitch && a >= tall_across * across_full)
+                                   (e >= grid_along * pitch && a >= grid_across * across_full)
                                ? weight_full
                                : std::clamp(e / m.full_along, weight_least, weight_middle);
           options.push_back({true, cells, costs.character, w,
                              cells > 1 ? cell_char::kind::wide : cell_char::kind::piece});
         }
-      } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1) {
-        const bool full = e >= full_along * pitch && a >= full_across * across_full;
-        const double cost = full                             ? costs.joined_full
-                            : a >= tall_across * across_full ? costs.joined_tall
-                            : e >= medium_along * pitch && a >= medium_across * across_full
-                                ? costs.joined_medium
-                                : costs.joined_small;
-        const double w = full                         ? weight_full
-                         : cost == costs.joined_small ? weight_small
-                                                      : weight_middle;
+      } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1 &&
+                 a <= tallest_join * across_full) {
+        // Full size: as wide as a character and as tall, one of its pieces
+        // nearly as tall itself (two digits with a comma below are not).
+        const bool full = e >= full_along * pitch && a >= full_across * across_full &&
+                          tallest >= tall_piece * across_full;
+        const bool mark = !full && quote_like(atoms, start, end, m);
+        const double cost = full ? costs.joined_full : mark ? costs.joined_mark : costs.joined_part;
+        const double w = full ? weight_full : weight_middle;
         options.push_back({true, 1, cost, w,
-                           full ? cell_char::kind::joined_full : cell_char::kind::joined_pitch});
+                           full || mark ? cell_char::kind::joined_full
+                                        : cell_char::kind::joined_pitch});
       }
       for (const option &o : options) {
         const double lo = u.u1 + 1 - o.cells * pitch - tol, hi = u.u0 + tol;
@@ -207,23 +248,55 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.lo = lo, s.hi = hi;
           if (o.cell && prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];
-            if (p.cells > 0) {
-              const double next = p.cells * pitch;
-              const double step_lo = std::max(lo, p.lo + next - 0.5);
-              const double step_hi = std::min(hi, p.hi + next + 0.5);
-              if (step_lo <= step_hi) {
-                s.cost -= 2 * costs.step_bonus * std::min(p.weight, o.weight);
+            if (p.anchor_cells > 0) {
+              // The last cell before, right before this one or across
+              // free marks.
+              const double next = p.anchor_cells * pitch;
+              const double step_lo = std::max(lo, p.anchor_lo + next - 0.5);
+              const double step_hi = std::min(hi, p.anchor_hi + next + 0.5);
+              const bool in_step = step_lo <= step_hi;
+              // Only full-size characters show the grid: two smaller ones
+              // in step may be letters that happen to be.
+              // Nor does a small piece close beside the next: the letters
+              // of a word stand so.
+              const bool close = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
+              const bool small = std::min(p.weight, o.weight) < weight_full;
+              if (in_step && p.cells > 0 && std::max(p.weight, o.weight) >= weight_full &&
+                  !(close && small)) {
+                s.cost -= costs.step_bonus * (p.weight + o.weight);
                 s.lo = step_lo, s.hi = step_hi;
+                s.stepped = true;
               } else {
                 // Out of step, a cell still starts after the one before
                 // ends (a touching pair's follower may start a little
-                // before).
-                const double slack = p.cells > 1 ? pair_set_back * pitch : tol;
-                s.lo = std::max(lo, p.lo + next - slack);
+                // before).  In step across free marks, the marks lie
+                // inside the grid, where a mark is part of a cell.
+                if (in_step && p.cells == 0)
+                  s.cost += costs.inside_grid;
+                const double slack = p.anchor_cells > 1 ? pair_set_back * pitch : tol;
+                s.lo = std::max(lo, p.anchor_lo + next - slack);
                 if (s.lo > s.hi)
                   return;
               }
             }
+          }
+          // A join off the grid against a Latin word: a letter close beside
+          // it (two letters look like one CJK character as often as not).
+          s.ink_end = u.u1;
+          s.letter = k == 1 && o.weight < weight_full && !s.stepped;
+          s.joined = k > 1;
+          if (prev >= 0) {
+            const state &p = states[static_cast<std::size_t>(prev)];
+            const bool near = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
+            if (near && ((s.joined && !s.stepped && p.letter) ||
+                          (s.letter && p.joined && !p.stepped)))
+              s.cost += costs.beside_letters;
+          }
+          if (o.cell) {
+            s.anchor_lo = s.lo, s.anchor_hi = s.hi, s.anchor_cells = s.cells;
+          } else if (prev >= 0) {
+            const state &p = states[static_cast<std::size_t>(prev)];
+            s.anchor_lo = p.anchor_lo, s.anchor_hi = p.anchor_hi, s.anchor_cells = p.anchor_cells;
           }
           if (s.cost < best.cost)
             best = s;
@@ -254,7 +327,11 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
     path.push_back(at);
   std::reverse(path.begin(), path.end());
   if (std::getenv("CELLS_DEBUG")) {
-    std::fprintf(stderr, "line: P %.2f F %d A %d\n", pitch, m.full_along, m.full_across);
+    frame_box all;
+    for (const atom &a : atoms)
+      all = unite(all, a.box);
+    std::fprintf(stderr, "line: P %.2f F %d A %d v %d..%d\n", pitch, m.full_along, m.full_across,
+                 all.v0, all.v1);
     for (std::size_t i = 0; i < n; ++i)
       std::fprintf(stderr, "  atom %zu u %d..%d v %d..%d%s\n", i, atoms[i].box.u0, atoms[i].box.u1,
                    atoms[i].box.v0, atoms[i].box.v1, atoms[i].upright ? " upright" : "");
