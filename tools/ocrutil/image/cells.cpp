@@ -221,6 +221,13 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           options.push_back({true, cells, costs.character, w,
                              cells > 1 ? cell_char::kind::wide : cell_char::kind::piece});
         }
+      } else if (gaps_ok && e > pitch + tol && e <= 2 * pitch + tol &&
+                 a <= tallest_join * across_full) {
+        // Two characters whose inks touch inside, a piece over both
+        // cells: one box of two cells for the split step.  It costs more
+        // than its pieces, so it stands only where the grid holds it.
+        options.push_back({true, 2, static_cast<double>(k) * costs.character + costs.joined_touching,
+                           weight_full, cell_char::kind::wide});
       } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1 &&
                  a <= tallest_join * across_full) {
         // Full size: as wide as a character and as tall, one of its pieces

@@ -152,14 +152,24 @@ std::size_t band_of(const std::vector<band> &bands, const frame_box &box) {
   return best;
 }
 
+// Two components of one piece: one above the other along the line (the
+// strokes of 二, an i and its dot), or one within the other's stretch of
+// the line (the rings of a %, the dots inside 心).  Side by side across
+// the line with only a little overlap (a dot of 小 beside a stroke of the
+// next character) they are not.
 bool stand_over_one_another(const frame_box &a, const frame_box &b) {
   const int overlap = std::min(a.u1, b.u1) - std::max(a.u0, b.u0) + 1;
   if (overlap <= 0)
     return false;
-  const int shorter = std::min(a.along(), b.along());
-  const int am = (a.u0 + a.u1) / 2, bm = (b.u0 + b.u1) / 2;
-  return overlap >= piece_overlap_share * shorter || (am >= b.u0 && am <= b.u1) ||
-         (bm >= a.u0 && bm <= a.u1);
+  const frame_box &narrow = a.along() <= b.along() ? a : b;
+  const frame_box &wide = a.along() <= b.along() ? b : a;
+  if (narrow.u0 >= wide.u0 && narrow.u1 <= wide.u1)
+    return true;
+  const int across = std::min(a.v1, b.v1) - std::max(a.v0, b.v0) + 1;
+  const bool stacked = across <= piece_overlap_share * std::min(a.across(), b.across());
+  const int middle = (narrow.u0 + narrow.u1) / 2;
+  return stacked && (overlap >= piece_overlap_share * narrow.along() ||
+                     (middle >= wide.u0 && middle <= wide.u1));
 }
 
 } // namespace
@@ -222,7 +232,7 @@ page_layout segment_page(const bitmap &image, const std::vector<rect> &component
     text_line l;
     frame_box extent;
     l.box = kept[m.front()];
-    frame_box piece;
+    std::vector<std::size_t> members_of_piece;
     std::vector<rect> parts;
     rect piece_image{};
     auto close_piece = [&] {
@@ -235,14 +245,18 @@ page_layout segment_page(const bitmap &image, const std::vector<rect> &component
     for (std::size_t i : m) {
       l.box = unite(l.box, kept[i]);
       extent = unite(extent, boxes[i]);
-      if (!parts.empty() && stand_over_one_another(piece, boxes[i])) {
-        piece = unite(piece, boxes[i]);
+      const bool joins = std::any_of(members_of_piece.begin(), members_of_piece.end(),
+                                     [&](std::size_t j) {
+                                       return stand_over_one_another(boxes[j], boxes[i]);
+                                     });
+      if (!parts.empty() && joins) {
+        members_of_piece.push_back(i);
         piece_image = unite(piece_image, kept[i]);
         parts.push_back(kept[i]);
         continue;
       }
       close_piece();
-      piece = boxes[i];
+      members_of_piece = {i};
       piece_image = kept[i];
       parts.push_back(kept[i]);
     }
