@@ -26,6 +26,9 @@ constexpr std::size_t most_pieces = 6;
 constexpr double pair_set_back = 0.3;
 // Letters of one Latin word stand this close (a share of a full-size width).
 constexpr double word_gap = 0.2;
+// Punctuation: a mark no larger than this share of a full-size character
+// each way, beyond this share of the character's extent across the line.
+constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
 constexpr double widest_inner_gap = 0.45;
 
 // Shares of the pitch (along) and of the full-size extent (across).
@@ -121,6 +124,19 @@ bool quote_like(const std::vector<atom> &atoms, std::size_t start, std::size_t e
          b.u0 - a.u1 - 1 <= tick_gap * m.full_along;
 }
 
+// The last piece of a join is a small mark where punctuation stands in its
+// cell (the bottom of a line across; the right of a column, which v puts
+// first): a character and the comma after it, 「く、」, not one character.
+// A mark at the top (a voicing mark, が) is part of its character.
+bool ends_in_punctuation(const frame_box &last, const frame_box &all, const cell_measure &m,
+                         bool vertical) {
+  if (last.along() > punctuation_size * m.full_along ||
+      last.across() > punctuation_size * m.full_across)
+    return false;
+  const double edge = punctuation_edge * all.across();
+  return vertical ? last.v1 <= all.v0 + (all.across() - edge) : last.v0 >= all.v0 + edge;
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
@@ -130,6 +146,8 @@ struct state {
   double anchor_lo = 0, anchor_hi = 0;
   int anchor_cells = 0;
   int ink_end = 0;     // where the last character's ink ends along the line
+  bool grid = false;    // of a grid cell's size
+  bool strong = false;  // one piece that size, a full-size join, a wide box
   bool stepped = false; // in step with the character before
   bool letter = false;  // one piece, smaller than a grid cell, off the grid
   bool joined = false; // of several pieces
@@ -204,6 +222,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         int cells;
         double cost, weight;
         cell_char::kind how;
+        bool grid = false;   // a grid cell's size: a character, not a letter or a mark
+        bool strong = false; // one piece that size, a full-size join, a wide box
       };
       std::vector<option> options;
       if (k == 1) {
@@ -219,7 +239,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                                ? weight_full
                                : std::clamp(e / m.full_along, weight_least, weight_middle);
           options.push_back({true, cells, costs.character, w,
-                             cells > 1 ? cell_char::kind::wide : cell_char::kind::piece});
+                             cells > 1 ? cell_char::kind::wide : cell_char::kind::piece,
+                             w >= weight_full, w >= weight_full});
         }
       } else if (gaps_ok && e > pitch + tol && e <= 2 * pitch + tol &&
                  a <= tallest_join * across_full) {
@@ -227,19 +248,24 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // cells: one box of two cells for the split step.  It costs more
         // than its pieces, so it stands only where the grid holds it.
         options.push_back({true, 2, static_cast<double>(k) * costs.character + costs.joined_touching,
-                           weight_full, cell_char::kind::wide});
+                           weight_full, cell_char::kind::wide, true, true});
       } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1 &&
                  a <= tallest_join * across_full) {
         // Full size: as wide as a character and as tall, one of its pieces
         // nearly as tall itself (two digits with a comma below are not).
+        const bool mark_last = ends_in_punctuation(atoms[end - 1].box, u, m, vertical);
         const bool full = e >= full_along * pitch && a >= full_across * across_full &&
-                          tallest >= tall_piece * across_full;
+                          tallest >= tall_piece * across_full && !mark_last;
         const bool mark = !full && quote_like(atoms, start, end, m);
-        const double cost = full ? costs.joined_full : mark ? costs.joined_mark : costs.joined_part;
+        const double cost = full   ? costs.joined_full
+                            : mark ? costs.joined_mark
+                                   : costs.joined_part + (mark_last ? costs.punctuation_last : 0);
         const double w = full ? weight_full : weight_middle;
         options.push_back({true, 1, cost, w,
                            full || mark ? cell_char::kind::joined_full
-                                        : cell_char::kind::joined_pitch});
+                                        : cell_char::kind::joined_pitch,
+                           full || (e >= full_along * pitch && a >= grid_across * across_full),
+                           full});
       }
       for (const option &o : options) {
         const double lo = u.u1 + 1 - o.cells * pitch - tol, hi = u.u0 + tol;
@@ -262,14 +288,15 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
               const double step_lo = std::max(lo, p.anchor_lo + next - 0.5);
               const double step_hi = std::min(hi, p.anchor_hi + next + 0.5);
               const bool in_step = step_lo <= step_hi;
-              // Only full-size characters show the grid: two smaller ones
-              // in step may be letters that happen to be.
+              // Only characters of a cell's size show the grid: a single
+              // piece that large or a full-size join beside anything, two
+              // smaller joins that large together; smaller ones in step
+              // may be letters that happen to be.
               // Nor does a small piece close beside the next: the letters
               // of a word stand so.
               const bool close = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
-              const bool small = std::min(p.weight, o.weight) < weight_full;
-              if (in_step && p.cells > 0 && std::max(p.weight, o.weight) >= weight_full &&
-                  !(close && small)) {
+              const bool shown = p.strong || o.strong || (p.grid && o.grid);
+              if (in_step && p.cells > 0 && shown && !(close && !(p.grid && o.grid))) {
                 s.cost -= costs.step_bonus * (p.weight + o.weight);
                 s.lo = step_lo, s.hi = step_hi;
                 s.stepped = true;
@@ -290,7 +317,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           // A join off the grid against a Latin word: a letter close beside
           // it (two letters look like one CJK character as often as not).
           s.ink_end = u.u1;
-          s.letter = k == 1 && o.weight < weight_full && !s.stepped;
+          s.grid = o.grid, s.strong = o.strong;
+          s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
           if (prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];

@@ -141,7 +141,8 @@ axis_figures measure_axis(const bitmap &clean, const std::vector<rect> &componen
     cut_at.push_back(cuts.list.cut_pos[k]);
   std::sort(cut_at.begin(), cut_at.end());
 
-  // The runs: the ink within each stretch between two cuts.
+  // The runs: in each stretch between two cuts, the unbroken ink round its
+  // peak (the faint tail of a stroke past a cut belongs to no run).
   const std::vector<int> ink = ink_profile(s.page, rows);
   struct run {
     int first, last, components;
@@ -151,14 +152,18 @@ axis_figures measure_axis(const bitmap &clean, const std::vector<rect> &componen
   int from = 0;
   for (std::size_t k = 0; k <= cut_at.size(); ++k) {
     const int to = k < cut_at.size() ? cut_at[k] : static_cast<int>(ink.size()) - 1;
-    int first = -1, last = -1;
-    for (int p = std::max(from, 0); p <= to && p < static_cast<int>(ink.size()); ++p)
-      if (ink[static_cast<std::size_t>(p)] > 0) {
-        if (first < 0)
-          first = p;
-        last = p;
-      }
-    if (first >= 0) {
+    const int end = std::min(to, static_cast<int>(ink.size()) - 1);
+    int peak = -1;
+    for (int p = std::max(from, 0); p <= end; ++p)
+      if (ink[static_cast<std::size_t>(p)] > 0 &&
+          (peak < 0 || ink[static_cast<std::size_t>(p)] > ink[static_cast<std::size_t>(peak)]))
+        peak = p;
+    int first = peak, last = peak;
+    while (first > std::max(from, 0) && ink[static_cast<std::size_t>(first - 1)] > 0)
+      --first;
+    while (last >= 0 && last < end && ink[static_cast<std::size_t>(last + 1)] > 0)
+      ++last;
+    if (peak >= 0) {
       run_of[k] = static_cast<int>(runs.size());
       runs.push_back({first, last, 0});
     }

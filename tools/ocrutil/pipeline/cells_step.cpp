@@ -137,10 +137,12 @@ void cells_step(page_run &run) {
   f.run = true;
   const bool vertical = run.layout.direction == text_direction::vertical;
   const line_frame frame{run.layout.direction, run.figures.skew.measured};
+  // A full-size CJK character is square: its size is the larger of the
+  // measured width and height (a page mostly of kana measures its kana's
+  // height, a little short of a kanji's).
   cell_measure m;
-  m.full_along = vertical ? p.char_height : p.char_width;
-  m.full_across = vertical ? p.char_width : p.char_height;
-  if (m.full_along <= 0 || m.full_across <= 0)
+  m.full_along = m.full_across = std::max(p.char_width, p.char_height);
+  if (m.full_along <= 0)
     m.full_along = m.full_across = run.layout.line_thickness;
   m.pitch = p.char_pitch > 0 ? p.char_pitch : m.full_along;
   if (m.pitch > 0)
