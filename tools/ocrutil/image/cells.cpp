@@ -279,13 +279,29 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.weight = o.weight;
           s.prev = prev, s.start = start, s.end = end, s.how = o.how;
           s.lo = lo, s.hi = hi;
+          if (prev >= 0) {
+            // A free mark and a cell beside it do not share ink: the cell
+            // starts after a free mark before it, a free mark after the
+            // cell before it ends (a touching pair's follower a little
+            // before).
+            const state &p = states[static_cast<std::size_t>(prev)];
+            if (o.cell && p.cells == 0)
+              s.lo = std::max(s.lo, p.ink_end + 1 - tol);
+            if (!o.cell && p.cells > 0) {
+              const double slack = p.cells > 1 ? pair_set_back * pitch : tol;
+              if (u.u0 < p.lo + p.cells * pitch - slack)
+                return;
+            }
+            if (o.cell && s.lo > s.hi)
+              return;
+          }
           if (o.cell && prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];
             if (p.anchor_cells > 0) {
               // The last cell before, right before this one or across
               // free marks.
               const double next = p.anchor_cells * pitch;
-              const double step_lo = std::max(lo, p.anchor_lo + next - 0.5);
+              const double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5);
               const double step_hi = std::min(hi, p.anchor_hi + next + 0.5);
               const bool in_step = step_lo <= step_hi;
               // Only characters of a cell's size show the grid: a single
@@ -308,7 +324,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                 if (in_step && p.cells == 0)
                   s.cost += costs.inside_grid;
                 const double slack = p.anchor_cells > 1 ? pair_set_back * pitch : tol;
-                s.lo = std::max(lo, p.anchor_lo + next - slack);
+                s.lo = std::max(s.lo, p.anchor_lo + next - slack);
                 if (s.lo > s.hi)
                   return;
               }
