@@ -26,6 +26,9 @@ constexpr std::size_t most_pieces = 6;
 constexpr double pair_set_back = 0.3;
 // Letters of one Latin word stand this close (a share of a full-size width).
 constexpr double word_gap = 0.2;
+// A character of a cell's size has its middle this share of the pitch from
+// its cell's, at most.
+constexpr double off_centre = 0.1;
 // Punctuation: a mark no larger than this share of a full-size character
 // each way, beyond this share of the character's extent across the line.
 constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
@@ -301,8 +304,15 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
               // The last cell before, right before this one or across
               // free marks.
               const double next = p.anchor_cells * pitch;
-              const double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5);
-              const double step_hi = std::min(hi, p.anchor_hi + next + 0.5);
+              double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5);
+              double step_hi = std::min(s.hi, p.anchor_hi + next + 0.5);
+              // A character of a cell's size stands in the middle of its
+              // cell (a Latin word after a space does not).
+              if (o.grid) {
+                const double centred = (u.u0 + u.u1 - (o.cells * pitch - 1)) / 2;
+                step_lo = std::max(step_lo, centred - off_centre * pitch);
+                step_hi = std::min(step_hi, centred + off_centre * pitch);
+              }
               const bool in_step = step_lo <= step_hi;
               // Only characters of a cell's size show the grid: a single
               // piece that large or a full-size join beside anything, two
