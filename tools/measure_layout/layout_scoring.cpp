@@ -40,7 +40,9 @@ layout_truth read_layout_truth(const std::string &path) {
       if (ok) {
         c.code = static_cast<std::uint16_t>(std::stoul(code, nullptr, 16));
         c.boundary = boundary == "-" ? -1 : std::stoi(boundary);
-        t.chars.push_back(c);
+        // The first sample's records hold its blanks among the characters.
+        if (c.code != 0x20 && c.code != 0xA140)
+          t.chars.push_back(c);
       }
     } else if (kind != "line" && kind != "blank" && kind != "encoding") {
       ok = false;

@@ -207,10 +207,11 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
       // The candidate character: atoms start..end-1.
       frame_box u;
       bool upright = false, gaps_ok = true;
-      int reach = std::numeric_limits<int>::min(), tallest = 0;
+      int reach = std::numeric_limits<int>::min(), tallest = 0, widest = 0;
       for (std::size_t i = start; i < end; ++i) {
         upright = upright || atoms[i].upright;
         tallest = std::max(tallest, atoms[i].box.across());
+        widest = std::max(widest, atoms[i].box.along());
         if (i > start && atoms[i].box.u0 - reach - 1 > widest_inner_gap * pitch)
           gaps_ok = false;
         reach = std::max(reach, atoms[i].box.u1);
@@ -250,7 +251,11 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // Two characters whose inks touch inside, a piece over both
         // cells: one box of two cells for the split step.  It costs more
         // than its pieces, so it stands only where the grid holds it.
-        options.push_back({true, 2, static_cast<double>(k) * costs.character + costs.joined_touching,
+        // A piece too wide for one cell shows the touch plainly.
+        const bool overfull = widest > pitch + tol;
+        options.push_back({true, 2,
+                           static_cast<double>(k) * costs.character +
+                               (overfull ? costs.joined_overfull : costs.joined_touching),
                            weight_full, cell_char::kind::wide, true, true});
       } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1 &&
                  a <= tallest_join * across_full) {

@@ -75,6 +75,7 @@ struct cell_costs {
   double joined_part = 2.4; // into anything smaller
   double joined_mark = 1.0; // two ticks into a quotation mark
   double joined_touching = 2.0; // over its pieces, for two characters that touch inside
+  double joined_overfull = 0.5; // the same where one piece is wider than a cell
   double punctuation_last = 1.0; // a join whose last piece is where punctuation stands
   double step_bonus = 0.6;  // per unit of weight of two cells in step
   double inside_grid = 1.5;    // free marks between two cells in step

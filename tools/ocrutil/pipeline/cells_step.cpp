@@ -33,7 +33,7 @@ namespace {
 constexpr double pitch_piece_low = 0.8, pitch_piece_high = 1.15;
 // At most this many pitches apart, within this share of a whole number.
 constexpr int pitch_cells_most = 3;
-constexpr double pitch_fit = 0.15;
+constexpr double pitch_fit = 0.08, pitch_first_look = 0.35;
 
 rect rect_of_span(const SPAN_RECT &s) { return {s.x0, s.y0, s.x1, s.y1}; }
 
@@ -44,9 +44,10 @@ frame_box layout_frame_box(const line_frame &frame, const CHAR_NODE *c) {
   return b;
 }
 
-double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_measure &m) {
-  double distance = 0;
-  int cells = 0;
+// The centre distances of consecutive full-size pieces along each line.
+std::vector<double> piece_distances(BLOCK_NODE *block, const line_frame &frame,
+                                    const cell_measure &m) {
+  std::vector<double> out;
   auto full = [&](const frame_box &b) {
     return b.along() >= pitch_piece_low * m.full_along &&
            b.along() <= pitch_piece_high * m.full_along &&
@@ -60,17 +61,37 @@ double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_meas
       if (b.u1 < b.u0 || !full(b))
         continue;
       const double middle = (b.u0 + b.u1) / 2.0;
-      if (have) {
-        const double d = middle - last;
-        const long n = std::lround(d / m.pitch);
-        if (n >= 1 && n <= pitch_cells_most &&
-            std::fabs(d - static_cast<double>(n) * m.pitch) <= pitch_fit * m.pitch)
-          distance += d, cells += static_cast<int>(n);
-      }
+      if (have)
+        out.push_back(middle - last);
       have = true, last = middle;
     }
   });
-  return cells > 0 ? distance / cells : m.pitch;
+  return out;
+}
+
+// The pitch: the median distance of neighbours one measured pitch apart
+// (within a third of it: the histogram's peak can be pulled by half-width
+// votes), then the mean over distances of up to three pitches that fit it.
+double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_measure &m) {
+  const std::vector<double> distances = piece_distances(block, frame, m);
+  std::vector<double> near;
+  for (double d : distances)
+    if (d >= (1 - pitch_first_look) * m.pitch && d <= (1 + pitch_first_look) * m.pitch)
+      near.push_back(d);
+  if (near.empty())
+    return m.pitch;
+  std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2),
+                   near.end());
+  const double first = near[near.size() / 2];
+  double distance = 0;
+  int cells = 0;
+  for (double d : distances) {
+    const long n = std::lround(d / first);
+    if (n >= 1 && n <= pitch_cells_most &&
+        std::fabs(d - static_cast<double>(n) * first) <= pitch_fit * first)
+      distance += d, cells += static_cast<int>(n);
+  }
+  return cells > 0 ? distance / cells : first;
 }
 
 void set_boxes(CHAR_NODE *c) {
