@@ -23,7 +23,7 @@ const std::string small_truth = tool_fixture("small_page.truth");
 TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   const tool::page_figures f = run_page_life(small_page, small_truth);
   EXPECT_EQ(f.tree.lines, 2);
-  EXPECT_EQ(f.tree.chars, 14);
+  EXPECT_EQ(f.segmentation.cells.characters, 14);
   EXPECT_EQ(f.recognition.read, 14);
   EXPECT_EQ(f.recognition.empty, 0);
   // The truth reads every character right, and the filters keep them.

@@ -85,12 +85,14 @@ void measure_manifest(const std::string &manifest, bool detail, totals &t) {
     std::string font = row["font"];
     font = font.substr(font.find_last_of('/') + 1);
     std::printf("| %s | %s | %s%s | %s:%s | %s | %s | %s (%.2f) | %s | %s | %d | %d | %d | %d | %d "
-                "| %d | %d | %.0f |\n",
+                "| %d | %d | %.0f | %.1f | %.1f |\n",
                 row["name"].c_str(), row["script"].c_str(), truth.direction.c_str(),
                 decided == truth.direction ? "" : " (read wrong)", font.c_str(),
                 row["face"].c_str(), row["size"].c_str(), row["dpi"].c_str(), row["skew"].c_str(),
                 fig.segmentation.skew_degrees, row["noise"].c_str(), row["scan"].c_str(), s.chars,
-                s.right, s.doubled, s.lost, noted, s.out_of_turn, s.extra, ms);
+                s.right, s.doubled, s.lost, noted, s.out_of_turn, s.extra, ms,
+                std::chrono::duration<double, std::milli>(fig.time.image).count(),
+                std::chrono::duration<double, std::milli>(fig.time.library).count());
     if (detail) {
       const auto &cf = fig.segmentation.cells;
       const SUBBLOCK_PARAMETER &m = cf.pieces_measured;
@@ -138,8 +140,9 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::printf("| page | script | direction | font | size | dpi | skew (measured) | noise | scan | "
-              "chars | right | doubled | lost | noted | out of turn | extra | ms |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "chars | right | doubled | lost | noted | out of turn | extra | ms | image ms | "
+              "library ms |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   totals t;
   try {
     for (const std::string &m : manifests)

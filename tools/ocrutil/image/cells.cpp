@@ -24,6 +24,8 @@ constexpr std::size_t most_pieces = 6;
 // How far a touching pair sets the rest of its line back, at most, as a
 // share of the pitch (the bearings of the two characters, and a pixel).
 constexpr double pair_set_back = 0.3;
+// Two full-size characters touching span at least this many pitches.
+constexpr double touching_along = 1.5;
 // Letters of one Latin word stand this close (a share of a full-size width).
 constexpr double word_gap = 0.2;
 // A character of a cell's size has its middle this share of the pitch from
@@ -47,6 +49,10 @@ constexpr double widest_join = 1.1;
 // Latin bar or a descender beside a letter does), and the tallest of the
 // pieces of a full-size character reaches this share of its height.
 constexpr double tallest_join = 1.1, tall_piece = 0.85;
+// The line's full-size pieces are at least this share of full size each
+// way; a full-size join reaches their edges across the line within this
+// share of a full-size character.
+constexpr double span_piece = 0.85, span_slack = 0.07;
 constexpr double weight_full = 1.0, weight_middle = 0.6, weight_least = 0.2;
 // Quotation marks: two ticks side by side, each taller than wide by this
 // much and no taller than this share of a full-size character, of one
@@ -60,8 +66,8 @@ constexpr double tick_shape = 1.3, tick_height = 0.4, tick_level = 0.1, tick_gap
 // full-size character and within 1/5 of the other's, tops or bottoms level
 // within the given share.  Kana whose first stroke is a narrow stem (は,
 // ほ, け, に) and short ones (ハ) stay whole.
-constexpr double upright_side = 0.3, upright_pair = 0.9, upright_low = 0.78,
-                 upright_high = 0.95, upright_level = 0.06;
+constexpr double upright_side = 0.3, upright_pair = 0.9, upright_low = 0.78, upright_high = 0.95,
+                 upright_level = 0.06;
 
 struct atom {
   frame_box box;
@@ -140,6 +146,37 @@ bool ends_in_punctuation(const frame_box &last, const frame_box &all, const cell
   return vertical ? last.v1 <= all.v0 + (all.across() - edge) : last.v0 >= all.v0 + edge;
 }
 
+// Where the line's full-size characters reach across it: the medians of
+// the two edges of its full-size pieces (three or more).  A join that is
+// one full-size character reaches both; two Latin letters, set on a
+// baseline above the CJK characters' bottom, do not.
+struct span_reference {
+  bool known = false;
+  int v0 = 0, v1 = 0;
+  bool spans(const frame_box &b, double across_full) const {
+    const double slack = span_slack * across_full;
+    return !known || (b.v0 <= v0 + slack && b.v1 >= v1 - slack);
+  }
+};
+
+span_reference full_size_span(const std::vector<atom> &atoms, const cell_measure &m) {
+  std::vector<int> tops, bottoms;
+  for (const atom &a : atoms)
+    if (!a.upright && a.box.along() >= span_piece * m.full_along &&
+        a.box.along() <= m.full_along + 2 && a.box.across() >= span_piece * m.full_across)
+      tops.push_back(a.box.v0), bottoms.push_back(a.box.v1);
+  span_reference r;
+  if (tops.size() < 3)
+    return r;
+  const auto middle = static_cast<std::ptrdiff_t>(tops.size() / 2);
+  std::nth_element(tops.begin(), tops.begin() + middle, tops.end());
+  std::nth_element(bottoms.begin(), bottoms.begin() + middle, bottoms.end());
+  r.known = true;
+  r.v0 = tops[static_cast<std::size_t>(middle)];
+  r.v1 = bottoms[static_cast<std::size_t>(middle)];
+  return r;
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
@@ -148,12 +185,12 @@ struct state {
   // marks that end the line so far): its possible starts and cells.
   double anchor_lo = 0, anchor_hi = 0;
   int anchor_cells = 0;
-  int ink_end = 0;     // where the last character's ink ends along the line
+  int ink_end = 0;      // where the last character's ink ends along the line
   bool grid = false;    // of a grid cell's size
   bool strong = false;  // one piece that size, a full-size join, a wide box
   bool stepped = false; // in step with the character before
   bool letter = false;  // one piece, smaller than a grid cell, off the grid
-  bool joined = false; // of several pieces
+  bool joined = false;  // of several pieces
   double weight = 0;
   int prev = -1;                  // index of the state before, -1 the line's start
   std::size_t start = 0, end = 0; // atoms of the last character
@@ -196,6 +233,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
   const double pitch = m.pitch;
   const double tol = std::max(cell_tolerance_least, cell_tolerance_share * pitch);
   const double across_full = m.full_across;
+  const span_reference reference = full_size_span(atoms, m);
 
   std::vector<state> states;
   std::vector<std::vector<int>> ending(n + 1); // states by the atom they end before
@@ -246,7 +284,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                              cells > 1 ? cell_char::kind::wide : cell_char::kind::piece,
                              w >= weight_full, w >= weight_full});
         }
-      } else if (gaps_ok && e > pitch + tol && e <= 2 * pitch + tol &&
+      } else if (gaps_ok && e >= touching_along * pitch && e <= 2 * pitch + tol &&
                  a <= tallest_join * across_full) {
         // Two characters whose inks touch inside, a piece over both
         // cells: one box of two cells for the split step.  It costs more
@@ -263,17 +301,17 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // nearly as tall itself (two digits with a comma below are not).
         const bool mark_last = ends_in_punctuation(atoms[end - 1].box, u, m, vertical);
         const bool full = e >= full_along * pitch && a >= full_across * across_full &&
-                          tallest >= tall_piece * across_full && !mark_last;
+                          tallest >= tall_piece * across_full && !mark_last &&
+                          reference.spans(u, across_full);
         const bool mark = !full && quote_like(atoms, start, end, m);
         const double cost = full   ? costs.joined_full
                             : mark ? costs.joined_mark
                                    : costs.joined_part + (mark_last ? costs.punctuation_last : 0);
         const double w = full ? weight_full : weight_middle;
-        options.push_back({true, 1, cost, w,
-                           full || mark ? cell_char::kind::joined_full
-                                        : cell_char::kind::joined_pitch,
-                           full || (e >= full_along * pitch && a >= grid_across * across_full),
-                           full});
+        options.push_back(
+            {true, 1, cost, w,
+             full || mark ? cell_char::kind::joined_full : cell_char::kind::joined_pitch,
+             full || (e >= full_along * pitch && a >= grid_across * across_full), full});
       }
       for (const option &o : options) {
         const double lo = u.u1 + 1 - o.cells * pitch - tol, hi = u.u0 + tol;
@@ -351,11 +389,16 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.grid = o.grid, s.strong = o.strong;
           s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
+          // Pieces over two cells stand only in a run of the grid, in step
+          // with a character of a cell's size before them.
+          if (k > 1 && o.cells > 1 &&
+              !(s.stepped && prev >= 0 && states[static_cast<std::size_t>(prev)].strong))
+            return;
           if (prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];
             const bool near = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
-            if (near && ((s.joined && !s.stepped && p.letter) ||
-                          (s.letter && p.joined && !p.stepped)))
+            if (near &&
+                ((s.joined && !s.stepped && p.letter) || (s.letter && p.joined && !p.stepped)))
               s.cost += costs.beside_letters;
           }
           if (o.cell) {
@@ -371,9 +414,6 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           consider(-1);
         for (int prev : ending[start])
           consider(prev);
-        if (std::getenv("CELLS_DEBUG2"))
-          std::fprintf(stderr, "    end %zu k %zu cell %d cost %.2f e %.0f a %.0f\n", end, k,
-                       (int)o.cell, best.cost, e, a);
         if (best.cost < none) {
           states.push_back(best);
           ending[end].push_back(static_cast<int>(states.size()) - 1);
@@ -392,21 +432,6 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
   for (; at >= 0; at = states[static_cast<std::size_t>(at)].prev)
     path.push_back(at);
   std::reverse(path.begin(), path.end());
-  if (std::getenv("CELLS_DEBUG")) {
-    frame_box all;
-    for (const atom &a : atoms)
-      all = unite(all, a.box);
-    std::fprintf(stderr, "line: P %.2f F %d A %d v %d..%d\n", pitch, m.full_along, m.full_across,
-                 all.v0, all.v1);
-    for (std::size_t i = 0; i < n; ++i)
-      std::fprintf(stderr, "  atom %zu u %d..%d v %d..%d%s\n", i, atoms[i].box.u0, atoms[i].box.u1,
-                   atoms[i].box.v0, atoms[i].box.v1, atoms[i].upright ? " upright" : "");
-    for (int s : path) {
-      const state &st = states[static_cast<std::size_t>(s)];
-      std::fprintf(stderr, "  char %zu..%zu cells %d w %.1f cost %.2f lo %.1f hi %.1f how %d\n",
-                   st.start, st.end, st.cells, st.weight, st.cost, st.lo, st.hi, (int)st.how);
-    }
-  }
   for (int s : path) {
     const state &st = states[static_cast<std::size_t>(s)];
     cell_char c;

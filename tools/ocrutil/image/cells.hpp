@@ -70,16 +70,16 @@ struct cell_char {
 
 // The cost model's constants, in units of one character.
 struct cell_costs {
-  double character = 0.95; // every character, a free mark or a one-piece cell
-  double joined_full = 1.3; // pieces joined into a full-size character
-  double joined_part = 2.4; // into anything smaller
-  double joined_mark = 1.0; // two ticks into a quotation mark
-  double joined_touching = 2.0; // over its pieces, for two characters that touch inside
-  double joined_overfull = 0.5; // the same where one piece is wider than a cell
+  double character = 0.95;       // every character, a free mark or a one-piece cell
+  double joined_full = 1.3;      // pieces joined into a full-size character
+  double joined_part = 2.4;      // into anything smaller
+  double joined_mark = 1.0;      // two ticks into a quotation mark
+  double joined_touching = 1.5;  // over its pieces, for two characters that touch inside
+  double joined_overfull = 0.5;  // the same where one piece is wider than a cell
   double punctuation_last = 1.0; // a join whose last piece is where punctuation stands
-  double step_bonus = 0.6;  // per unit of weight of two cells in step
-  double inside_grid = 1.5;    // free marks between two cells in step
-  double beside_letters = 1.0; // a join close beside a letter, each side
+  double step_bonus = 0.6;       // per unit of weight of two cells in step
+  double inside_grid = 1.5;      // free marks between two cells in step
+  double beside_letters = 1.0;   // a join close beside a letter, each side
 };
 
 std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces,

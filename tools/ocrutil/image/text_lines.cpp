@@ -245,10 +245,9 @@ page_layout segment_page(const bitmap &image, const std::vector<rect> &component
     for (std::size_t i : m) {
       l.box = unite(l.box, kept[i]);
       extent = unite(extent, boxes[i]);
-      const bool joins = std::any_of(members_of_piece.begin(), members_of_piece.end(),
-                                     [&](std::size_t j) {
-                                       return stand_over_one_another(boxes[j], boxes[i]);
-                                     });
+      const bool joins =
+          std::any_of(members_of_piece.begin(), members_of_piece.end(),
+                      [&](std::size_t j) { return stand_over_one_another(boxes[j], boxes[i]); });
       if (!parts.empty() && joins) {
         members_of_piece.push_back(i);
         piece_image = unite(piece_image, kept[i]);
