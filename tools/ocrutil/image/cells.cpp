@@ -34,10 +34,16 @@ constexpr double off_centre = 0.1;
 // Punctuation: a mark no larger than this share of a full-size character
 // each way, beyond this share of the character's extent across the line.
 constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
-constexpr double widest_inner_gap = 0.45;
+// ... set apart from the rest of the join by more than this share of the
+// pitch (the dots of 点 or 馬 stand close together).
+constexpr double punctuation_gap = 0.25;
+constexpr double widest_inner_gap = 0.6;
 
 // Shares of the pitch (along) and of the full-size extent (across).
 constexpr double full_along = 0.7, full_across = 0.9, wide_along = 0.8;
+// Two tall characters apart from each other show the grid too, however
+// narrow (the kana く and る).
+constexpr double tall_across = 0.8;
 // A single piece this large shows the grid: a kanji, a kana, a Hangul
 // syllable (a kana is about four fifths of a kanji each way).
 constexpr double grid_along = 0.65, grid_across = 0.65;
@@ -133,10 +139,12 @@ bool quote_like(const std::vector<atom> &atoms, std::size_t start, std::size_t e
          b.u0 - a.u1 - 1 <= tick_gap * m.full_along;
 }
 
-// The last piece of a join is a small mark where punctuation stands in its
-// cell (the bottom of a line across; the right of a column, which v puts
-// first): a character and the comma after it, 「く、」, not one character.
-// A mark at the top (a voicing mark, が) is part of its character.
+// A small mark where punctuation stands in its cell (the bottom of a line
+// across; the right of a column, which v puts first), at one end of a join
+// and apart from the rest: a character and the comma after it, 「く、」, or a
+// comma set in the middle of its cell (Taiwan's forms) before a character,
+// not one character.  A mark at the top (a voicing mark, が) is part of
+// its character.
 bool ends_in_punctuation(const frame_box &last, const frame_box &all, const cell_measure &m,
                          bool vertical) {
   if (last.along() > punctuation_size * m.full_along ||
@@ -177,6 +185,20 @@ span_reference full_size_span(const std::vector<atom> &atoms, const cell_measure
   return r;
 }
 
+// Where atoms first..last-1 end, and where atoms first..last-1 start.
+int rest_end(const std::vector<atom> &atoms, std::size_t first, std::size_t last) {
+  int reach = std::numeric_limits<int>::min();
+  for (std::size_t i = first; i < last; ++i)
+    reach = std::max(reach, atoms[i].box.u1);
+  return reach;
+}
+int rest_start(const std::vector<atom> &atoms, std::size_t first, std::size_t last) {
+  int from = std::numeric_limits<int>::max();
+  for (std::size_t i = first; i < last; ++i)
+    from = std::min(from, atoms[i].box.u0);
+  return from;
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
@@ -186,6 +208,7 @@ struct state {
   double anchor_lo = 0, anchor_hi = 0;
   int anchor_cells = 0;
   int ink_end = 0;      // where the last character's ink ends along the line
+  int across = 0;       // its extent across the line
   bool grid = false;    // of a grid cell's size
   bool strong = false;  // one piece that size, a full-size join, a wide box
   bool stepped = false; // in step with the character before
@@ -299,7 +322,14 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                  a <= tallest_join * across_full) {
         // Full size: as wide as a character and as tall, one of its pieces
         // nearly as tall itself (two digits with a comma below are not).
-        const bool mark_last = ends_in_punctuation(atoms[end - 1].box, u, m, vertical);
+        // A comma set in the middle of its cell (Taiwan's forms) before a
+        // character's first piece is no part of it either.
+        const bool mark_last =
+            (ends_in_punctuation(atoms[end - 1].box, u, m, vertical) &&
+             atoms[end - 1].box.u0 - rest_end(atoms, start, end - 1) - 1 >
+                 punctuation_gap * pitch) ||
+            (ends_in_punctuation(atoms[start].box, u, m, vertical) &&
+             rest_start(atoms, start + 1, end) - atoms[start].box.u1 - 1 > punctuation_gap * pitch);
         const bool full = e >= full_along * pitch && a >= full_across * across_full &&
                           tallest >= tall_piece * across_full && !mark_last &&
                           reference.spans(u, across_full);
@@ -361,10 +391,13 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
               // piece that large or a full-size join beside anything, two
               // smaller joins that large together; smaller ones in step
               // may be letters that happen to be.
+
               // Nor does a small piece close beside the next: the letters
               // of a word stand so.
               const bool close = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
-              const bool shown = p.strong || o.strong || (p.grid && o.grid);
+              const bool tall =
+                  p.across >= tall_across * across_full && a >= tall_across * across_full && !close;
+              const bool shown = p.strong || o.strong || (p.grid && o.grid) || tall;
               if (in_step && p.cells > 0 && shown && !(close && !(p.grid && o.grid))) {
                 s.cost -= costs.step_bonus * (p.weight + o.weight);
                 s.lo = step_lo, s.hi = step_hi;
@@ -386,6 +419,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           // A join off the grid against a Latin word: a letter close beside
           // it (two letters look like one CJK character as often as not).
           s.ink_end = u.u1;
+          s.across = u.across();
           s.grid = o.grid, s.strong = o.strong;
           s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
