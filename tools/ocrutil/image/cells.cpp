@@ -74,6 +74,10 @@ constexpr double tick_shape = 1.3, tick_height = 0.4, tick_level = 0.1, tick_gap
 // ほ, け, に) and short ones (ハ) stay whole.
 constexpr double upright_side = 0.3, upright_pair = 0.9, upright_low = 0.78, upright_high = 0.95,
                  upright_level = 0.06;
+// A piece of several parts wider than this share of a column's
+// characters may be two upright letters that were not parted: the figures
+// name it.
+constexpr double too_wide_across = 1.15;
 
 struct atom {
   frame_box box;
@@ -471,8 +475,16 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
     cell_char c;
     c.how = st.how;
     c.cells = std::max(st.cells, 1);
-    for (std::size_t i = st.start; i < st.end; ++i)
+    frame_box all;
+    for (std::size_t i = st.start; i < st.end; ++i) {
       c.ids.insert(c.ids.end(), atoms[i].ids.begin(), atoms[i].ids.end());
+      all = unite(all, atoms[i].box);
+    }
+    // Guesses: pieces joined by the grid alone, the sides of an upright
+    // pair, and in a column a piece of several parts wider than a column's
+    // characters (two upright letters that were not parted).
+    c.guess = c.how == cell_char::kind::joined_pitch || c.how == cell_char::kind::upright ||
+              (vertical && c.ids.size() > 1 && all.across() > too_wide_across * m.full_across);
     out.push_back(std::move(c));
   }
   return out;

@@ -66,6 +66,7 @@ struct cell_char {
   std::vector<int> ids; // the parts' ids
   kind how = kind::piece;
   int cells = 1;
+  bool guess = false; // a reader should check it (segmentation_figures)
 };
 
 // The cost model's constants, in units of one character.

@@ -217,8 +217,7 @@ void cells_step(page_run &run) {
       }
       std::size_t g = 0;
       for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next, ++g)
-        if (g < groups.size() && (groups[g].how == cell_char::kind::joined_pitch ||
-                                  groups[g].how == cell_char::kind::upright))
+        if (g < groups.size() && groups[g].guess)
           f.guesses.push_back(rect_of(c));
     }
     ++index;
