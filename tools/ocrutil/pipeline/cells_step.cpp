@@ -34,6 +34,10 @@ constexpr double pitch_piece_low = 0.8, pitch_piece_high = 1.15;
 // At most this many pitches apart, within this share of a whole number.
 constexpr int pitch_cells_most = 3;
 constexpr double pitch_fit = 0.08, pitch_first_look = 0.35;
+// The size of the large pieces: this share of the pieces are smaller (a
+// page's kanji are its largest characters but wide boxes and rules); a
+// piece longer than this many lines' thickness is no character.
+constexpr double large_piece_rank = 0.9, longest_piece_lines = 1.2;
 
 rect rect_of_span(const SPAN_RECT &s) { return {s.x0, s.y0, s.x1, s.y1}; }
 
@@ -92,6 +96,22 @@ double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_meas
       distance += d, cells += static_cast<int>(n);
   }
   return cells > 0 ? distance / cells : first;
+}
+
+int large_piece_size(BLOCK_NODE *block, const line_frame &frame, const page_layout &layout) {
+  std::vector<int> sizes;
+  const double longest = longest_piece_lines * layout.line_thickness;
+  for_each_char(block, [&](const CHAR_NODE *c) {
+    const frame_box b = layout_frame_box(frame, c);
+    const int size = std::max(b.along(), b.across());
+    if (b.u1 >= b.u0 && size <= longest)
+      sizes.push_back(size);
+  });
+  if (sizes.empty())
+    return 0;
+  const auto at = static_cast<std::ptrdiff_t>(large_piece_rank * static_cast<double>(sizes.size() - 1));
+  std::nth_element(sizes.begin(), sizes.begin() + at, sizes.end());
+  return sizes[static_cast<std::size_t>(at)];
 }
 
 void set_boxes(CHAR_NODE *c) {
@@ -161,10 +181,11 @@ void cells_step(page_run &run) {
   // A full-size CJK character is square: its size is the larger of the
   // measured width and height (a page mostly of kana measures its kana's
   // height, a little short of a kanji's).
+  // On a page mostly of kana or of parts the statistics measure the kana:
+  // the large pieces' size bounds a full-size character from below.
   cell_measure m;
-  m.full_along = m.full_across = std::max(p.char_width, p.char_height);
-  if (m.full_along <= 0)
-    m.full_along = m.full_across = run.layout.line_thickness;
+  m.full_along = m.full_across =
+      std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout)});
   m.pitch = p.char_pitch > 0 ? p.char_pitch : m.full_along;
   if (m.pitch > 0)
     m.pitch = run.image_work([&] { return refined_pitch(run.block, frame, m); });
