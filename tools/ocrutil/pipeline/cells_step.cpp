@@ -34,6 +34,10 @@ constexpr double pitch_piece_low = 0.8, pitch_piece_high = 1.15;
 // At most this many pitches apart, within this share of a whole number.
 constexpr int pitch_cells_most = 3;
 constexpr double pitch_fit = 0.08, pitch_first_look = 0.35;
+constexpr std::size_t pitch_samples_wide = 12, pitch_samples_least = 3;
+// On a small page the pitch is looked for between these shares of the
+// full-size width (a character and the blank after it).
+constexpr double pitch_least_share = 0.98, pitch_most_share = 1.3;
 // The size of the large pieces: this share of the pieces are smaller (a
 // page's kanji are its largest characters but wide boxes and rules); a
 // piece longer than this many lines' thickness is no character.
@@ -73,16 +77,24 @@ std::vector<double> piece_distances(BLOCK_NODE *block, const line_frame &frame,
   return out;
 }
 
-// The pitch: the median distance of neighbours one measured pitch apart
-// (within a third of it: the histogram's peak can be pulled by half-width
-// votes), then the mean over distances of up to three pitches that fit it.
+// The pitch: the median distance of neighbours about one measured pitch
+// apart (within a third of it: the histogram's peak can be pulled by
+// half-width votes; on a page with few of them, those one full-size width
+// and its blank apart), then the mean over distances of up to three
+// pitches that fit it.
 double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_measure &m) {
   const std::vector<double> distances = piece_distances(block, frame, m);
   std::vector<double> near;
   for (double d : distances)
     if (d >= (1 - pitch_first_look) * m.pitch && d <= (1 + pitch_first_look) * m.pitch)
       near.push_back(d);
-  if (near.empty())
+  if (near.size() < pitch_samples_wide) {
+    near.clear();
+    for (double d : distances)
+      if (d >= pitch_least_share * m.full_along && d <= pitch_most_share * m.full_along)
+        near.push_back(d);
+  }
+  if (near.size() < pitch_samples_least)
     return m.pitch;
   std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2),
                    near.end());
@@ -96,6 +108,37 @@ double refined_pitch(BLOCK_NODE *block, const line_frame &frame, const cell_meas
       distance += d, cells += static_cast<int>(n);
   }
   return cells > 0 ? distance / cells : first;
+}
+
+// The period of the blanks along the lines between a full-size width and
+// its blank: the lag at which the blank columns (a line across: rows in a
+// column) of every line best meet blank columns again.
+double blank_period(BLOCK_NODE *block, const line_frame &frame, const cell_measure &m) {
+  const int lo = static_cast<int>(pitch_least_share * m.full_along);
+  const int hi = static_cast<int>(pitch_most_share * m.full_along) + 1;
+  std::vector<long> meets(static_cast<std::size_t>(hi + 1), 0);
+  for_each_line(block, [&](LINE_NODE *line) {
+    frame_box all;
+    std::vector<frame_box> parts;
+    for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
+      for (const CPNT_NODE *q = c->cpnt_list; q != nullptr; q = q->next) {
+        parts.push_back(frame.of_layout(rect_of_span(q->layout_rect)));
+        all = unite(all, parts.back());
+      }
+    if (all.u1 < all.u0)
+      return;
+    std::vector<char> blank(static_cast<std::size_t>(all.along()), 1);
+    for (const frame_box &b : parts)
+      std::fill(blank.begin() + (b.u0 - all.u0), blank.begin() + (b.u1 - all.u0 + 1), 0);
+    for (int lag = lo; lag <= hi; ++lag)
+      for (std::size_t u = 0; u + static_cast<std::size_t>(lag) < blank.size(); ++u)
+        meets[static_cast<std::size_t>(lag)] += blank[u] & blank[u + static_cast<std::size_t>(lag)];
+  });
+  int best = 0;
+  for (int lag = lo; lag <= hi; ++lag)
+    if (best == 0 || meets[static_cast<std::size_t>(lag)] > meets[static_cast<std::size_t>(best)])
+      best = lag;
+  return best > 0 && meets[static_cast<std::size_t>(best)] > 0 ? best : m.full_along;
 }
 
 int large_piece_size(BLOCK_NODE *block, const line_frame &frame, const page_layout &layout) {
@@ -186,7 +229,11 @@ void cells_step(page_run &run) {
   cell_measure m;
   m.full_along = m.full_across =
       std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout)});
-  m.pitch = p.char_pitch > 0 ? p.char_pitch : m.full_along;
+  // The measured pitch, where it can be a character and its blank; else
+  // the period of the blanks between the characters of the lines.
+  m.pitch = p.char_pitch;
+  if (m.pitch < pitch_least_share * m.full_along || m.pitch > pitch_most_share * m.full_along)
+    m.pitch = run.image_work([&] { return blank_period(run.block, frame, m); });
   if (m.pitch > 0)
     m.pitch = run.image_work([&] { return refined_pitch(run.block, frame, m); });
   f.pitch = m.pitch, f.full_along = m.full_along, f.full_across = m.full_across;
