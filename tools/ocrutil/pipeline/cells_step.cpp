@@ -37,7 +37,7 @@ constexpr double pitch_fit = 0.08, pitch_first_look = 0.35;
 constexpr std::size_t pitch_samples_wide = 12, pitch_samples_least = 3;
 // On a small page the pitch is looked for between these shares of the
 // full-size width (a character and the blank after it).
-constexpr double pitch_least_share = 0.98, pitch_most_share = 1.3;
+constexpr double pitch_least_share = 0.9, pitch_most_share = 1.3;
 // The size of the large pieces: this share of the pieces are smaller (a
 // page's kanji are its largest characters but wide boxes and rules); a
 // piece longer than this many lines' thickness is no character.
@@ -229,10 +229,12 @@ void cells_step(page_run &run) {
   cell_measure m;
   m.full_along = m.full_across =
       std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout)});
-  // The measured pitch, where it can be a character and its blank; else
-  // the period of the blanks between the characters of the lines.
+  // The measured pitch, where it can be a character and its blank (no
+  // less than the measured size); else the period of the blanks between
+  // the characters of the lines.
   m.pitch = p.char_pitch;
-  if (m.pitch < pitch_least_share * m.full_along || m.pitch > pitch_most_share * m.full_along)
+  const int measured_size = std::max(p.char_width, p.char_height);
+  if (m.pitch < measured_size || m.pitch > pitch_most_share * measured_size)
     m.pitch = run.image_work([&] { return blank_period(run.block, frame, m); });
   if (m.pitch > 0)
     m.pitch = run.image_work([&] { return refined_pitch(run.block, frame, m); });
