@@ -42,6 +42,9 @@ constexpr double pitch_least_share = 0.9, pitch_most_share = 1.3;
 // page's kanji are its largest characters but wide boxes and rules); a
 // piece longer than this many lines' thickness is no character.
 constexpr double large_piece_rank = 0.9, longest_piece_lines = 1.2;
+// Blanks between the characters of a run are at most this share of a
+// full-size width.
+constexpr double grid_blank_share = 0.3;
 
 rect rect_of_span(const SPAN_RECT &s) { return {s.x0, s.y0, s.x1, s.y1}; }
 
@@ -130,6 +133,18 @@ double blank_period(BLOCK_NODE *block, const line_frame &frame, const cell_measu
     std::vector<char> blank(static_cast<std::size_t>(all.along()), 1);
     for (const frame_box &b : parts)
       std::fill(blank.begin() + (b.u0 - all.u0), blank.begin() + (b.u1 - all.u0 + 1), 0);
+    // Only the narrow blanks between characters: a space between words
+    // or the end of a run is no part of the grid.
+    const auto widest = static_cast<std::size_t>(grid_blank_share * m.full_along);
+    for (std::size_t u = 0; u < blank.size();) {
+      std::size_t v = u;
+      while (v < blank.size() && blank[v])
+        ++v;
+      if (v - u > widest)
+        std::fill(blank.begin() + static_cast<std::ptrdiff_t>(u),
+                  blank.begin() + static_cast<std::ptrdiff_t>(v), 0);
+      u = v == u ? u + 1 : v;
+    }
     for (int lag = lo; lag <= hi; ++lag)
       for (std::size_t u = 0; u + static_cast<std::size_t>(lag) < blank.size(); ++u)
         meets[static_cast<std::size_t>(lag)] += blank[u] & blank[u + static_cast<std::size_t>(lag)];
@@ -233,7 +248,7 @@ void cells_step(page_run &run) {
   // less than the measured size); else the period of the blanks between
   // the characters of the lines.
   m.pitch = p.char_pitch;
-  const int measured_size = std::max(p.char_width, p.char_height);
+  const int measured_size = vertical ? p.char_height : p.char_width;
   if (m.pitch < measured_size || m.pitch > pitch_most_share * measured_size)
     m.pitch = run.image_work([&] { return blank_period(run.block, frame, m); });
   if (m.pitch > 0)
