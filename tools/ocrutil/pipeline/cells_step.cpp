@@ -45,6 +45,9 @@ constexpr double large_piece_rank = 0.9, longest_piece_lines = 1.2;
 // Blanks between the characters of a run are at most this share of a
 // full-size width.
 constexpr double grid_blank_share = 0.3;
+// ... and at least this share of it and a pixel: a pitch no wider than
+// the characters would have them touch.
+constexpr double least_blank_share = 0.03;
 
 rect rect_of_span(const SPAN_RECT &s) { return {s.x0, s.y0, s.x1, s.y1}; }
 
@@ -244,12 +247,13 @@ void cells_step(page_run &run) {
   cell_measure m;
   m.full_along = m.full_across =
       std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout)});
-  // The measured pitch, where it can be a character and its blank (no
-  // less than the measured size); else the period of the blanks between
-  // the characters of the lines.
+  // The measured pitch, where it can be a character and its blank (more
+  // than the measured width along the line); else the period of the
+  // blanks between the characters of the lines.
   m.pitch = p.char_pitch;
   const int measured_size = vertical ? p.char_height : p.char_width;
-  if (m.pitch < measured_size || m.pitch > pitch_most_share * measured_size)
+  if (m.pitch < measured_size * (1 + least_blank_share) + 1 ||
+      m.pitch > pitch_most_share * measured_size)
     m.pitch = run.image_work([&] { return blank_period(run.block, frame, m); });
   if (m.pitch > 0)
     m.pitch = run.image_work([&] { return refined_pitch(run.block, frame, m); });
