@@ -203,6 +203,20 @@ int rest_start(const std::vector<atom> &atoms, std::size_t first, std::size_t la
   return from;
 }
 
+// A tall piece across the middle of atoms first..last-1 (the touch of two
+// characters; a Latin letter there is no taller than its x-height or a
+// capital).
+bool straddled(const std::vector<atom> &atoms, std::size_t first, std::size_t last,
+               const frame_box &all, const cell_measure &m) {
+  const int middle = (all.u0 + all.u1) / 2;
+  for (std::size_t i = first; i < last; ++i) {
+    const frame_box &b = atoms[i].box;
+    if (b.u0 < middle - 2 && b.u1 > middle + 2 && b.across() >= tall_piece * m.full_across)
+      return true;
+  }
+  return false;
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
@@ -312,11 +326,13 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                              w >= weight_full, w >= weight_full});
         }
       } else if (gaps_ok && e >= touching_along * pitch && e <= 2 * pitch + tol &&
-                 a <= tallest_join * across_full) {
+                 a <= tallest_join * across_full &&
+                 (widest > pitch + tol || straddled(atoms, start, end, u, m))) {
         // Two characters whose inks touch inside, a piece over both
-        // cells: one box of two cells for the split step.  It costs more
-        // than its pieces, so it stands only where the grid holds it.
-        // A piece too wide for one cell shows the touch plainly.
+        // cells (one wider than a cell, or a tall one across the middle):
+        // one box of two cells for the split step.  It costs more than its
+        // pieces, so it stands only where the grid holds it; a piece too
+        // wide for one cell shows the touch plainly.
         const bool overfull = widest > pitch + tol;
         options.push_back({true, 2,
                            static_cast<double>(k) * costs.character +
