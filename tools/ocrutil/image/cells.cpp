@@ -307,6 +307,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         cell_char::kind how;
         bool grid = false;   // a grid cell's size: a character, not a letter or a mark
         bool strong = false; // one piece that size, a full-size join, a wide box
+        bool overfull = false; // holds a piece wider than a cell
       };
       std::vector<option> options;
       if (k == 1) {
@@ -337,7 +338,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         options.push_back({true, 2,
                            static_cast<double>(k) * costs.character +
                                (overfull ? costs.joined_overfull : costs.joined_touching),
-                           weight_full, cell_char::kind::wide, true, true});
+                           weight_full, cell_char::kind::wide, true, true, overfull});
       } else if (gaps_ok && e <= pitch + tol && e <= widest_join * m.full_along + 1 &&
                  a <= tallest_join * across_full) {
         // Full size: as wide as a character and as tall, one of its pieces
@@ -444,8 +445,9 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
           // Pieces over two cells stand only in a run of the grid, in step
-          // with a character of a cell's size before them.
-          if (k > 1 && o.cells > 1 &&
+          // with a character of a cell's size before them, unless one of
+          // them is wider than a cell itself.
+          if (k > 1 && o.cells > 1 && !o.overfull &&
               !(s.stepped && prev >= 0 && states[static_cast<std::size_t>(prev)].strong))
             return;
           if (prev >= 0) {
