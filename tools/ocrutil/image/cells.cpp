@@ -445,10 +445,9 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
           // Pieces over two cells stand only in a run of the grid, in step
-          // with a character of a cell's size before them, unless one of
-          // them is wider than a cell itself.
-          if (k > 1 && o.cells > 1 && !o.overfull &&
-              !(s.stepped && prev >= 0 && states[static_cast<std::size_t>(prev)].strong))
+          // with the cell before them, unless one of them is wider than a
+          // cell itself.
+          if (k > 1 && o.cells > 1 && !o.overfull && !s.stepped)
             return;
           if (prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];
