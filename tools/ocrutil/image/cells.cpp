@@ -30,7 +30,7 @@ constexpr double touching_along = 1.5;
 constexpr double word_gap = 0.2;
 // A character of a cell's size has its middle this share of the pitch from
 // its cell's, at most.
-constexpr double off_centre = 0.1;
+constexpr double off_centre = 0.06;
 // Punctuation: a mark no larger than this share of a full-size character
 // each way, beyond this share of the character's extent across the line.
 constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
@@ -376,6 +376,13 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.weight = o.weight;
           s.prev = prev, s.start = start, s.end = end, s.how = o.how;
           s.lo = lo, s.hi = hi;
+          // A character of a cell's size stands in the middle of its cell
+          // (a Latin word after a space does not).
+          if (o.grid) {
+            const double centred = (u.u0 + u.u1 - (o.cells * pitch - 1)) / 2;
+            s.lo = std::max(s.lo, centred - off_centre * pitch);
+            s.hi = std::min(s.hi, centred + off_centre * pitch);
+          }
           if (prev >= 0) {
             // A free mark and a cell beside it do not share ink: the cell
             // starts after a free mark before it, a free mark after the
@@ -400,13 +407,6 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
               const double next = p.anchor_cells * pitch;
               double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5);
               double step_hi = std::min(s.hi, p.anchor_hi + next + 0.5);
-              // A character of a cell's size stands in the middle of its
-              // cell (a Latin word after a space does not).
-              if (o.grid) {
-                const double centred = (u.u0 + u.u1 - (o.cells * pitch - 1)) / 2;
-                step_lo = std::max(step_lo, centred - off_centre * pitch);
-                step_hi = std::min(step_hi, centred + off_centre * pitch);
-              }
               const bool in_step = step_lo <= step_hi;
               // Only characters of a cell's size show the grid: a single
               // piece that large or a full-size join beside anything, two
