@@ -37,6 +37,8 @@ constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
 // ... set apart from the rest of the join by more than this share of the
 // pitch (the dots of 点 or 馬 stand close together).
 constexpr double punctuation_gap = 0.25;
+// A voicing mark stands this close to its kana (a share of the pitch).
+constexpr double voicing_gap = 0.1;
 constexpr double widest_inner_gap = 0.6;
 
 // Shares of the pitch (along) and of the full-size extent (across).
@@ -275,6 +277,9 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
   const double tol = std::max(cell_tolerance_least, cell_tolerance_share * pitch);
   const double across_full = m.full_across;
   const span_reference reference = full_size_span(atoms, m);
+  frame_box line;
+  for (const atom &a : atoms)
+    line = unite(line, a.box);
 
   std::vector<state> states;
   std::vector<std::vector<int>> ending(n + 1); // states by the atom they end before
@@ -305,8 +310,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         int cells;
         double cost, weight;
         cell_char::kind how;
-        bool grid = false;   // a grid cell's size: a character, not a letter or a mark
-        bool strong = false; // one piece that size, a full-size join, a wide box
+        bool grid = false;     // a grid cell's size: a character, not a letter or a mark
+        bool strong = false;   // one piece that size, a full-size join, a wide box
         bool overfull = false; // holds a piece wider than a cell
       };
       std::vector<option> options;
@@ -439,6 +444,12 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           }
           // A join off the grid against a Latin word: a letter close beside
           // it (two letters look like one CJK character as often as not).
+          // A small mark high in the line right against the character
+          // before is its voicing mark (で, パ), not a character.
+          if (k == 1 && !vertical && prev >= 0 && u.along() <= punctuation_size * m.full_along &&
+              u.across() <= punctuation_size * m.full_across && 2 * u.v1 <= line.v0 + line.v1 &&
+              u.u0 - states[static_cast<std::size_t>(prev)].ink_end - 1 < voicing_gap * pitch)
+            s.cost += costs.voicing_apart;
           s.ink_end = u.u1;
           s.across = u.across();
           s.grid = o.grid, s.strong = o.strong;
