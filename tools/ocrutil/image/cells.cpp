@@ -30,10 +30,10 @@ constexpr double touching_along = 1.5;
 constexpr double word_gap = 0.2;
 // A character of a cell's size has its middle this share of the pitch from
 // its cell's, at most.
-constexpr double off_centre = 0.06;
+constexpr double off_centre = 0.06, pair_off_centre = 0.15;
 // Punctuation: a mark no larger than this share of a full-size character
 // each way, beyond this share of the character's extent across the line.
-constexpr double punctuation_size = 0.35, punctuation_edge = 0.6;
+constexpr double punctuation_size = 0.35, punctuation_edge = 0.3;
 // ... set apart from the rest of the join by more than this share of the
 // pitch (the dots of 点 or 馬 stand close together).
 constexpr double punctuation_gap = 0.25;
@@ -219,6 +219,16 @@ bool straddled(const std::vector<atom> &atoms, std::size_t first, std::size_t la
   return false;
 }
 
+// Punctuation apart at either end of atoms first..last-1.
+bool punctuation_at_an_end(const std::vector<atom> &atoms, std::size_t first, std::size_t last,
+                           const frame_box &all, const cell_measure &m, bool vertical) {
+  const double gap = punctuation_gap * m.pitch;
+  return (ends_in_punctuation(atoms[last - 1].box, all, m, vertical) &&
+          atoms[last - 1].box.u0 - rest_end(atoms, first, last - 1) - 1 > gap) ||
+         (ends_in_punctuation(atoms[first].box, all, m, vertical) &&
+          rest_start(atoms, first + 1, last) - atoms[first].box.u1 - 1 > gap);
+}
+
 struct state {
   double cost = 0;
   double lo = 0, hi = 0; // possible starts of the last cell
@@ -333,7 +343,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         }
       } else if (gaps_ok && e >= touching_along * pitch && e <= 2 * pitch + tol &&
                  a <= tallest_join * across_full &&
-                 (widest > pitch + tol || straddled(atoms, start, end, u, m))) {
+                 (widest > pitch + tol || straddled(atoms, start, end, u, m)) &&
+                 !punctuation_at_an_end(atoms, start, end, u, m, vertical)) {
         // Two characters whose inks touch inside, a piece over both
         // cells (one wider than a cell, or a tall one across the middle):
         // one box of two cells for the split step.  It costs more than its
@@ -350,12 +361,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // nearly as tall itself (two digits with a comma below are not).
         // A comma set in the middle of its cell (Taiwan's forms) before a
         // character's first piece is no part of it either.
-        const bool mark_last =
-            (ends_in_punctuation(atoms[end - 1].box, u, m, vertical) &&
-             atoms[end - 1].box.u0 - rest_end(atoms, start, end - 1) - 1 >
-                 punctuation_gap * pitch) ||
-            (ends_in_punctuation(atoms[start].box, u, m, vertical) &&
-             rest_start(atoms, start + 1, end) - atoms[start].box.u1 - 1 > punctuation_gap * pitch);
+        const bool mark_last = punctuation_at_an_end(atoms, start, end, u, m, vertical);
         const bool full = e >= full_along * pitch && a >= full_across * across_full &&
                           tallest >= tall_piece * across_full && !mark_last &&
                           reference.spans(u, across_full);
@@ -382,11 +388,13 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.prev = prev, s.start = start, s.end = end, s.how = o.how;
           s.lo = lo, s.hi = hi;
           // A character of a cell's size stands in the middle of its cell
-          // (a Latin word after a space does not).
+          // (a Latin word after a space does not); touching characters
+          // stand a little to the front of their two, the second set back.
           if (o.grid) {
             const double centred = (u.u0 + u.u1 - (o.cells * pitch - 1)) / 2;
-            s.lo = std::max(s.lo, centred - off_centre * pitch);
-            s.hi = std::min(s.hi, centred + off_centre * pitch);
+            const double off = (o.cells > 1 ? pair_off_centre : off_centre) * pitch;
+            s.lo = std::max(s.lo, centred - off);
+            s.hi = std::min(s.hi, centred + off);
           }
           if (prev >= 0) {
             // A free mark and a cell beside it do not share ink: the cell
