@@ -418,7 +418,10 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
               // The last cell before, right before this one or across
               // free marks.
               const double next = p.anchor_cells * pitch;
-              double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5);
+              // After touching characters the rest of the line is set back
+              // by up to their bearings.
+              const double set_back = p.anchor_cells > 1 ? pair_set_back * pitch : 0;
+              double step_lo = std::max(s.lo, p.anchor_lo + next - 0.5 - set_back);
               double step_hi = std::min(s.hi, p.anchor_hi + next + 0.5);
               const bool in_step = step_lo <= step_hi;
               // Only characters of a cell's size show the grid: a single
