@@ -36,7 +36,7 @@ constexpr double off_centre = 0.06, pair_off_centre = 0.15;
 constexpr double punctuation_size = 0.35, punctuation_edge = 0.3;
 // ... set apart from the rest of the join by more than this share of the
 // pitch (the dots of 点 or 馬 stand close together).
-constexpr double punctuation_gap = 0.25;
+constexpr double punctuation_gap = 0.15;
 // A voicing mark stands this close to its kana (a share of the pitch).
 constexpr double voicing_gap = 0.1;
 constexpr double widest_inner_gap = 0.6;

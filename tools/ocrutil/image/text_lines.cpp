@@ -270,25 +270,30 @@ page_layout segment_page(const bitmap &image, const std::vector<rect> &component
 float line_skew(const page_layout &layout) {
   const line_frame frame = layout.frame();
   double suv = 0, suu = 0;
+  int fitted = 0;
   for (const text_line &l : layout.lines) {
-    std::vector<frame_box> tall;
+    // The full-size pieces: their middles keep to the line (marks and
+    // Latin letters sit anywhere across it).
+    std::vector<frame_box> full;
     for (const rect &c : l.chars) {
       const frame_box b = frame.of_image(c);
-      if (b.across() * 2 >= l.height)
-        tall.push_back(b);
+      if (b.across() * 5 >= l.height * 4 && b.along() * 5 >= l.height * 4 &&
+          b.along() * 5 <= l.height * 6)
+        full.push_back(b);
     }
-    if (tall.size() < 3)
+    if (full.size() < 3)
       continue;
     double mu = 0, mv = 0;
-    for (const frame_box &b : tall)
+    for (const frame_box &b : full)
       mu += (b.u0 + b.u1) / 2.0, mv += (b.v0 + b.v1) / 2.0;
-    mu /= static_cast<double>(tall.size()), mv /= static_cast<double>(tall.size());
-    for (const frame_box &b : tall) {
+    mu /= static_cast<double>(full.size()), mv /= static_cast<double>(full.size());
+    for (const frame_box &b : full) {
       const double du = (b.u0 + b.u1) / 2.0 - mu, dv = (b.v0 + b.v1) / 2.0 - mv;
       suv += du * dv, suu += du * du;
     }
+    fitted += static_cast<int>(full.size());
   }
-  if (suu <= 0)
+  if (suu <= 0 || fitted < least_fitted_pieces)
     return static_cast<float>(layout.skew);
   // In the frame a line's slope is what the skew left over, the same way
   // round in both directions (line_frame.hpp).

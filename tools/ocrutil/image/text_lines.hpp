@@ -71,8 +71,11 @@ page_layout segment_page(const bitmap &image, const std::vector<rect> &component
                          const direction_decision &decision);
 
 // The layout's skew corrected by the pooled slope of its lines: the middles
-// of each line's taller pieces fitted by least squares, across every line
-// of three such pieces or more (radians, the library's sense).
+// of each line's full-size pieces fitted by least squares, across every
+// line of three such pieces or more (radians, the library's sense).  With
+// fewer than least_fitted_pieces in all the fit is noisier than the
+// estimate, which stands.
+inline constexpr int least_fitted_pieces = 60;
 float line_skew(const page_layout &layout);
 
 } // namespace ocrutil::tool
