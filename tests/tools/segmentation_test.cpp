@@ -66,20 +66,21 @@ TEST(ToolCells, TheHalvesOfACharacterJoinInARun) {
   EXPECT_FALSE(chars[2].guess);
 }
 
-TEST(ToolCells, LatinLettersAThinGlyphAndACornerMarkStayApart) {
-  // Two CJK cells, a space, "Il1" (letters 5 apart, a caps height of 36
-  // of the 44), a space, a CJK cell, the comma low in the corner of the
-  // next cell, and a CJK cell after it.
-  const auto chars = tool::group_cells(pieces_of({full(0),
-                                                  full(1),
-                                                  {113, 126, 5, 40},
-                                                  {131, 143, 2, 40},
-                                                  {148, 164, 4, 40},
-                                                  full(4),
-                                                  {251, 258, 34, 45},
-                                                  full(6)}),
-                                       measure, false);
-  EXPECT_EQ(groups(chars), (std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}));
+TEST(ToolCells, LatinLettersThinDigitsAndACentredCommaStayApart) {
+  // 這本書的 ISBN 是 1200，共 as Noto Serif TC sets it at 12 points: four
+  // CJK cells, a space, four capitals (36 of the 45 high, 5 to 8 apart),
+  // a space, a CJK character, a space, four digits, the comma in the
+  // middle of its cell as Taiwan sets it, a CJK character.
+  const auto chars = tool::group_cells(
+      pieces_of({{2, 47, 0, 45},    {52, 96, 0, 45},    {102, 147, 0, 45}, {155, 196, 0, 45},
+                 {215, 229, 6, 41}, {236, 258, 5, 42},  {264, 291, 6, 41}, {296, 331, 6, 41},
+                 {348, 393, 1, 45}, {413, 429, 5, 41},  {436, 457, 5, 41}, {463, 485, 5, 42},
+                 {491, 513, 5, 42}, {537, 543, 15, 28}, {569, 613, 1, 45}}),
+      measure, false);
+  std::vector<std::vector<int>> each;
+  for (int i = 0; i < 15; ++i)
+    each.push_back({i});
+  EXPECT_EQ(groups(chars), each);
 }
 
 TEST(ToolCells, AMarkAfterANarrowCharacterIsACharacterOfItsOwn) {

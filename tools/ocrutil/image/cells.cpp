@@ -26,6 +26,9 @@ constexpr std::size_t most_pieces = 6;
 constexpr double pair_set_back = 0.3;
 // Two full-size characters touching span at least this many pitches.
 constexpr double touching_along = 1.5;
+// ... and a piece across their middle as tall as a CJK character (a Latin
+// capital is a sixth shorter).
+constexpr double straddling_piece = 0.92;
 // Letters of one Latin word stand this close (a share of a full-size width).
 constexpr double word_gap = 0.2;
 // A character of a cell's size has its middle this share of the pitch from
@@ -213,7 +216,7 @@ bool straddled(const std::vector<atom> &atoms, std::size_t first, std::size_t la
   const int middle = (all.u0 + all.u1) / 2;
   for (std::size_t i = first; i < last; ++i) {
     const frame_box &b = atoms[i].box;
-    if (b.u0 < middle - 2 && b.u1 > middle + 2 && b.across() >= tall_piece * m.full_across)
+    if (b.u0 < middle - 2 && b.u1 > middle + 2 && b.across() >= straddling_piece * m.full_across)
       return true;
   }
   return false;
