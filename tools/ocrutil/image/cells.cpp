@@ -64,6 +64,9 @@ constexpr double tallest_join = 1.1, tall_piece = 0.85;
 // way; a full-size join reaches their edges across the line within this
 // share of a full-size character.
 constexpr double span_piece = 0.85, span_slack = 0.07;
+// No piece of a full-size character stands taller than the character (a
+// dollar sign beside a digit does).
+constexpr double tallest_full_piece = 1.04;
 constexpr double weight_full = 1.0, weight_middle = 0.6, weight_least = 0.2;
 // Quotation marks: two ticks side by side, each taller than wide by this
 // much and no taller than this share of a full-size character, of one
@@ -366,7 +369,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // character's first piece is no part of it either.
         const bool mark_last = punctuation_at_an_end(atoms, start, end, u, m, vertical);
         const bool full = e >= full_along * pitch && a >= full_across * across_full &&
-                          tallest >= tall_piece * across_full && !mark_last &&
+                          tallest >= tall_piece * across_full &&
+                          tallest <= tallest_full_piece * across_full && !mark_last &&
                           reference.spans(u, across_full);
         const bool mark = !full && quote_like(atoms, start, end, m);
         const double cost = full   ? costs.joined_full
