@@ -78,7 +78,7 @@ struct cell_costs {
   double joined_touching = 1.5;  // over its pieces, for two characters that touch inside
   double joined_overfull = 0.5;  // the same where one piece is wider than a cell
   double punctuation_last = 1.0; // a join whose last piece is where punctuation stands
-  double voicing_apart = 1.5;    // a voicing mark as a character of its own
+  double voicing_apart = 2.0;    // a voicing mark as a character of its own
   double step_bonus = 0.6;       // per unit of weight of two cells in step
   double inside_grid = 1.5;      // free marks between two cells in step
   double beside_letters = 1.0;   // a join close beside a letter, each side
