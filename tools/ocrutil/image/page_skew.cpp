@@ -89,14 +89,21 @@ double estimate_skew(const std::vector<rect> &components, text_direction directi
   std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2),
                    sizes.end());
   const int largest = sizes[sizes.size() / 2] * largest_box_medians;
-  std::vector<profile_box> boxes;
+  std::vector<profile_box> boxes, large;
+  double kept_weight = 0, large_weight = 0;
   for (const rect &r : components) {
     const double w = r.x1 - r.x0 + 1, h = r.y1 - r.y0 + 1;
+    const profile_box b{(r.x0 + r.x1) / 2.0, (r.y0 + r.y1) / 2.0, (vertical ? w : h) / 2,
+                        vertical ? h : w};
     if (w > largest || h > largest)
-      continue;
-    boxes.push_back(
-        {(r.x0 + r.x1) / 2.0, (r.y0 + r.y1) / 2.0, (vertical ? w : h) / 2, vertical ? h : w});
+      large.push_back(b), large_weight += b.along;
+    else
+      boxes.push_back(b), kept_weight += b.along;
   }
+  // Where the large boxes are most of the page (lines whose characters
+  // all touch: one component a line) they are its lines.
+  if (large_weight > kept_weight)
+    boxes.insert(boxes.end(), large.begin(), large.end());
   if (boxes.size() < 2)
     return 0;
 

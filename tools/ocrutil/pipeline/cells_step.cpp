@@ -42,6 +42,9 @@ constexpr double pitch_least_share = 0.9, pitch_most_share = 1.3;
 // page's kanji are its largest characters but wide boxes and rules); a
 // piece longer than this many lines' thickness is no character.
 constexpr double large_piece_rank = 0.9, longest_piece_lines = 1.2;
+// A full-size character is at least this share of the typical line's
+// thickness (which holds it, and a descender or a bracket at most).
+constexpr double line_share_of_full = 0.8;
 // Blanks between the characters of a run are at most this share of a
 // full-size width.
 constexpr double grid_blank_share = 0.3;
@@ -242,11 +245,14 @@ void cells_step(page_run &run) {
   // A full-size CJK character is square: its size is the larger of the
   // measured width and height (a page mostly of kana measures its kana's
   // height, a little short of a kanji's).
-  // On a page mostly of kana or of parts the statistics measure the kana:
-  // the large pieces' size bounds a full-size character from below.
+  // On a page mostly of kana or of parts the statistics measure the kana,
+  // on a page whose characters all touch they measure the few marks apart:
+  // the large pieces' size and the lines' thickness bound a full-size
+  // character from below.
   cell_measure m;
   m.full_along = m.full_across =
-      std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout)});
+      std::max({p.char_width, p.char_height, large_piece_size(run.block, frame, run.layout),
+                static_cast<int>(line_share_of_full * run.layout.line_thickness)});
   // The measured pitch, where it can be a character and its blank (more
   // than the measured width along the line); else the period of the
   // blanks between the characters of the lines.
