@@ -26,6 +26,9 @@ constexpr std::size_t most_pieces = 6;
 constexpr double pair_set_back = 0.3;
 // Two full-size characters touching span at least this many pitches.
 constexpr double touching_along = 1.5;
+// ... with no blank inside wider than this share of the pitch (a space
+// between two words is wider).
+constexpr double touching_gap = 0.3;
 // ... and a piece across their middle as tall as a CJK character (a Latin
 // capital is a sixth shorter).
 constexpr double straddling_piece = 0.92;
@@ -307,13 +310,15 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
       // The candidate character: atoms start..end-1.
       frame_box u;
       bool upright = false, gaps_ok = true;
-      int reach = std::numeric_limits<int>::min(), tallest = 0, widest = 0;
+      int reach = std::numeric_limits<int>::min(), tallest = 0, widest = 0, widest_gap = 0;
       for (std::size_t i = start; i < end; ++i) {
         upright = upright || atoms[i].upright;
         tallest = std::max(tallest, atoms[i].box.across());
         widest = std::max(widest, atoms[i].box.along());
         if (i > start && atoms[i].box.u0 - reach - 1 > widest_inner_gap * pitch)
           gaps_ok = false;
+        if (i > start)
+          widest_gap = std::max(widest_gap, atoms[i].box.u0 - reach - 1);
         reach = std::max(reach, atoms[i].box.u1);
         u = unite(u, atoms[i].box);
       }
@@ -347,8 +352,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
                              cells > 1 ? cell_char::kind::wide : cell_char::kind::piece,
                              w >= weight_full, w >= weight_full});
         }
-      } else if (gaps_ok && e >= touching_along * pitch && e <= 2 * pitch + tol &&
-                 a <= tallest_join * across_full &&
+      } else if (gaps_ok && widest_gap <= touching_gap * pitch && e >= touching_along * pitch &&
+                 e <= 2 * pitch + tol && a <= tallest_join * across_full &&
                  (widest > pitch + tol || straddled(atoms, start, end, u, m)) &&
                  !punctuation_at_an_end(atoms, start, end, u, m, vertical)) {
         // Two characters whose inks touch inside, a piece over both
