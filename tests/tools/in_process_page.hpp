@@ -37,6 +37,13 @@ inline tool::page_figures run_page_life(
   return run.figures;
 }
 
+// The page's steps without the cells step, for a test whose stand-in
+// layout gives the characters themselves (the cells step would regroup
+// them from the sub-block's measured pitch).
+inline void without_cells(std::vector<tool::page_step> &steps) {
+  std::erase_if(steps, [](const tool::page_step &s) { return s.name == "cells"; });
+}
+
 // The tallies after the tear-down: those at the start (the process's,
 // which earlier tests in this process moved), every allocation of the run
 // given back but for 2 for each pair of cut lists a profile resized to

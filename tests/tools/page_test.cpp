@@ -14,6 +14,7 @@
 #include "in_process_page.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
+#include "truth_layout.hpp"
 
 namespace ocrutil::test {
 namespace {
@@ -24,7 +25,7 @@ const std::string small_truth = tool_fixture("small_page.truth");
 TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   const tool::page_figures f = run_page_life(small_page, small_truth);
   EXPECT_EQ(f.tree.lines, 2);
-  EXPECT_EQ(f.tree.chars, 14);
+  EXPECT_EQ(f.segmentation.cells.characters, 14);
   EXPECT_EQ(f.recognition.read, 14);
   EXPECT_EQ(f.recognition.empty, 0);
   // The truth reads every character right, and the filters keep them.
@@ -80,16 +81,19 @@ TEST(ToolPage, TheDirectionGivenIsTaken) {
   const tool::page_figures a = run_page_life(small_page, small_truth);
   EXPECT_EQ(a.script.direction.asked, "auto");
   EXPECT_TRUE(a.script.direction.decided);
-  EXPECT_GT(a.script.direction.blank_rows, a.script.direction.blank_columns);
+  EXPECT_FALSE(a.script.direction.vertical);
+  EXPECT_NE(a.segmentation.decision.why, tool::direction_decision::basis::asked);
   EXPECT_EQ(a.merge.direction, 1);
 }
 
 // A layout that takes the left and right parts of 範 (the seventh
 // character of the first line) for two characters and leaves 例, the last,
-// out: 範 doubled, 例 lost.
+// out: 範 doubled, 例 lost.  It starts from the truth's own layout (whose
+// spaces are characters of this first truth format).
 tool::page_layout doubled_and_lost(const tool::bitmap &image,
-                                   const std::vector<tool::rect> &components) {
-  tool::page_layout layout = tool::segment_page(image, components);
+                                   const std::vector<tool::rect> &components,
+                                   const tool::direction_decision &decision) {
+  tool::page_layout layout = layout_from_truth(image, components, decision);
   tool::text_line &line = layout.lines.at(0);
   line.chars.pop_back();
   line.char_components.pop_back();
@@ -107,8 +111,13 @@ tool::page_layout doubled_and_lost(const tool::bitmap &image,
 
 TEST(ToolPage, TheScoreNamesWhatIsDoubledAndWhatIsLost) {
   const tool::page_figures f = run_page_life(
-      small_page, small_truth, "truth", [](tool::page_run &run, std::vector<tool::page_step> &) {
+      small_page, small_truth, "truth",
+      [](tool::page_run &run, std::vector<tool::page_step> &steps) {
+        layout_truth = &*run.request.truth;
         run.images.segment = doubled_and_lost;
+        // Nothing regroups or cuts what the stand-in gives.
+        without_cells(steps);
+        std::erase_if(steps, [](const tool::page_step &s) { return s.name == "split"; });
       });
   for (const tool::page_figures::accuracy &a : {f.before_filters, f.after_filters}) {
     EXPECT_EQ(a.right, 13); // 例 has no node: the other 13 read right, 範 among them

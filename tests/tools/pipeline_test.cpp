@@ -40,13 +40,20 @@ std::vector<tool::rect> ticking_components(const tool::bitmap &image) {
   image_tick();
   return tool::find_components(image);
 }
-tool::page_layout ticking_segment(const tool::bitmap &image, const std::vector<tool::rect> &c) {
+tool::direction_decision ticking_decide(const tool::bitmap &image, const std::vector<tool::rect> &c,
+                                        tool::direction_choice asked,
+                                        const tool::profile_service &profile) {
   image_tick();
-  return tool::segment_page(image, c);
+  return tool::decide_direction(image, c, asked, profile);
+}
+tool::page_layout ticking_segment(const tool::bitmap &image, const std::vector<tool::rect> &c,
+                                  const tool::direction_decision &decision) {
+  image_tick();
+  return tool::segment_page(image, c, decision);
 }
 float ticking_skew(const tool::page_layout &layout) {
   image_tick();
-  return tool::baseline_skew(layout);
+  return tool::line_skew(layout);
 }
 
 // A recogniser that hands each box to another, or answers the first box
@@ -84,7 +91,8 @@ TEST(ToolPipeline, TheThreeTimeSumsNeverOverlap) {
   const tool::page_figures f = run_page_life(
       small_page, small_truth, "truth",
       [&reads](tool::page_run &run, std::vector<tool::page_step> &) {
-        run.images = {ticking_read, ticking_components, ticking_segment, ticking_skew};
+        run.images = {ticking_read, ticking_components, ticking_decide, ticking_segment,
+                      ticking_skew};
         run.open_recogniser = [&run, &reads] {
           return std::make_unique<stand_in_recogniser>(
               tool::make_truth_recogniser(*run.request.truth), reads);
@@ -93,7 +101,7 @@ TEST(ToolPipeline, TheThreeTimeSumsNeverOverlap) {
       test_clock);
   // One box a character node, and every image function once.
   EXPECT_EQ(reads, 14);
-  EXPECT_EQ(image_calls, 4);
+  EXPECT_EQ(image_calls, 5);
   EXPECT_EQ(f.time.recogniser, nanoseconds(recogniser_ticks * reads));
   EXPECT_EQ(f.time.image, nanoseconds(image_ticks * image_calls));
   // The library ran, and none of the stand-ins' time went to it.

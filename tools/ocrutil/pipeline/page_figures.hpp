@@ -21,6 +21,7 @@
 #include "pipeline/page_scripts.hpp"
 #include "pipeline/page_snapshot.hpp"
 #include "pipeline/script_figures.hpp"
+#include "pipeline/segmentation_figures.hpp"
 
 namespace ocrutil::tool {
 
@@ -53,8 +54,11 @@ struct page_figures {
     std::vector<line> lines;
     int characters = 0;
   } layout;
+  // How the layout was made: direction, lines, cells.
+  segmentation_figures segmentation;
 
-  // Nodes taken from the pools over the whole run.
+  // Nodes taken from the pools over the whole run (less any the run gave
+  // back before the release).
   struct node_counts {
     int blocks = 0, subblocks = 0, lines = 0, words = 0, chars = 0, cpnts = 0;
     int total() const { return blocks + subblocks + lines + words + chars + cpnts; }

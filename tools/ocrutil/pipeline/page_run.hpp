@@ -29,6 +29,7 @@
 #include "cli/session.hpp"
 #include "image/bitmap.hpp"
 #include "image/components.hpp"
+#include "image/direction_decision.hpp"
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/page_figures.hpp"
@@ -38,9 +39,6 @@
 
 namespace ocrutil::tool {
 
-// Which way the page's text runs: decided from the image, or given.
-enum class direction_choice { automatic, horizontal, vertical };
-
 struct page_request {
   std::string image_path;
   int image_page = 0;              // a page of a multi-page TIFF (from 1; batch), 0 the image
@@ -48,6 +46,7 @@ struct page_request {
   std::optional<page_truth> truth; // the ground truth, when given
   // The page's script: --script, else the truth's, else Traditional Chinese.
   std::optional<page_script> script;
+  // Lines across or columns down, or decided from the page (never from the truth).
   direction_choice direction = direction_choice::automatic;
   // The recogniser's languages (--lang); the script's default when empty.
   std::string languages;
@@ -62,8 +61,12 @@ const script_info &chosen_script(const page_request &request);
 struct image_work_set {
   bitmap (*read)(const std::string &path) = read_image;
   std::vector<rect> (*components)(const bitmap &image) = find_components;
-  page_layout (*segment)(const bitmap &image, const std::vector<rect> &components) = segment_page;
-  float (*skew)(const page_layout &layout) = baseline_skew;
+  direction_decision (*decide)(const bitmap &image, const std::vector<rect> &components,
+                               direction_choice asked,
+                               const profile_service &profile) = decide_direction;
+  page_layout (*segment)(const bitmap &image, const std::vector<rect> &components,
+                         const direction_decision &decision) = segment_page;
+  float (*skew)(const page_layout &layout) = line_skew;
 };
 
 // A reading of a monotonic clock.

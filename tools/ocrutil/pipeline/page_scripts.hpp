@@ -10,7 +10,6 @@
 //                                  other Chinese encoding it is read back
 //                                  in, the recogniser's default languages,
 //                                  how its blanks are compared
-//   text_direction                 horizontal lines or vertical columns
 //   script_named, encoding_named   by the names the options and the truth
 //                                  file use
 //   page_setting, unicode_setting, other_chinese_setting
@@ -33,6 +32,7 @@
 #include <string_view>
 
 #include "cli/session.hpp"
+#include "image/line_frame.hpp"
 
 namespace ocrutil::tool {
 
@@ -66,7 +66,6 @@ const encoding_info &info_of(page_encoding e);
 constexpr int number_of(page_encoding e) { return static_cast<int>(e); }
 
 enum class page_script { tc, sc, ja, ko };
-enum class text_direction { horizontal, vertical };
 
 // How the text read back is compared with the truth's.
 enum class blank_rule {

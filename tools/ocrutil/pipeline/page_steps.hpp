@@ -40,11 +40,10 @@ void read_image_step(page_run &run);
 void set_up_step(page_run &run);
 // The image's rows as records of a special bank (TransferImageBufferToBank).
 void bank_image_step(page_run &run);
-// Horizontal lines or vertical columns: --direction, or decided from the
-// image's row and column profiles.
-void direction_step(page_run &run);
-// Components, lines and characters: the tool's own image work.
+// Components, the direction, lines and their pieces: the tool's own image work.
 void segment_step(page_run &run);
+// The layout's lines and characters into the figures.
+void record_layout(page_run &run);
 // block_alloc down to cpnt_alloc, one word a line with copies of its
 // components; lines and the sub-block 104 across, 118 down.
 void build_tree_step(page_run &run);
@@ -52,6 +51,8 @@ void build_tree_step(page_run &run);
 void skew_step(page_run &run);
 // get_parameter_of_subblock: character size, pitch, gap.
 void measure_step(page_run &run);
+// The characters of each line from its pieces, with the measured size and pitch.
+void cells_step(page_run &run);
 // Boxes too wide (down a column: too tall) for the measured size cut
 // (binimg_profile) and split (UpdateBoundaryBetweenCharacters).
 void split_step(page_run &run);

@@ -28,11 +28,8 @@ struct script_figures {
   struct direction_figures {
     std::string asked; // auto, horizontal, vertical
     bool vertical = false;
-    // The row and column profiles' figures when the image decided: the
-    // share of blank rows and of blank columns between the first and last
-    // row and column with ink, in thousandths.
+    // Whether the image decided (segmentation.decision says how).
     bool decided = false;
-    int blank_rows = 0, blank_columns = 0;
   } direction;
 
   // The blanks of the text read back against the truth's: a place is a

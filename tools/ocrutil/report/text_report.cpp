@@ -27,6 +27,31 @@ void set_up(std::string &out, const page_figures &f) {
   appendf(out, "OCR_InitClassIIFilter(%d codes): %d\n", s.class_ii_codes, s.class_ii_filter);
 }
 
+// How the image decided its direction, in words and figures.
+std::string decided_why(const direction_decision &d) {
+  using basis = direction_decision::basis;
+  std::string why;
+  const auto axis = [&](const char *name, const axis_figures &a) {
+    appendf(why, "%s: %d runs, %.1f components a run, gaps %.2f of a run's thickness", name, a.runs,
+            a.components_per_run, a.gap_ratio);
+  };
+  switch (d.why) {
+  case basis::asked: return "as asked";
+  case basis::no_ink: return "no ink: read across";
+  case basis::shape:
+    appendf(why, "no lines either way: the ink is %d x %d pixels, so %s", d.ink.x1 - d.ink.x0 + 1,
+            d.ink.y1 - d.ink.y0 + 1, d.direction == text_direction::vertical ? "down" : "across");
+    return why;
+  case basis::only_lines:
+  case basis::line_gaps: break;
+  }
+  why = d.why == basis::only_lines ? "one reading alone shows lines; " : "the wider gaps won; ";
+  axis("rows", d.rows);
+  why += "; ";
+  axis("columns", d.columns);
+  return why;
+}
+
 // The page's script and direction, and how each was chosen.
 void script(std::string &out, const page_figures &f) {
   const script_figures &p = f.script;
@@ -38,11 +63,7 @@ void script(std::string &out, const page_figures &f) {
   const auto &d = p.direction;
   appendf(out, "direction %s: %s", d.asked.c_str(), d.vertical ? "vertical" : "horizontal");
   if (d.decided)
-    appendf(out,
-            " (blank rows %d.%d %%, blank columns %d.%d %% between the first and last with ink: "
-            "%s)",
-            d.blank_rows / 10, d.blank_rows % 10, d.blank_columns / 10, d.blank_columns % 10,
-            d.vertical ? "more blank columns, so columns" : "no more blank columns, so lines");
+    appendf(out, " (%s)", decided_why(f.segmentation.decision).c_str());
   out += '\n';
   if (!p.languages.empty())
     appendf(out, "Tesseract's languages: %s (%s)\n", p.languages.c_str(),
