@@ -104,7 +104,7 @@ TEST(ToolPage, Refusals) {
       {{"page", small_page, "--truth", tool_fixture("blobs_p1.pbm"), "--out", out},
        "bad truth file '" + tool_fixture("blobs_p1.pbm") + "': line 1"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
-       "bad --recognize 'guess': truth or tesseract"},
+       "bad --recognize 'guess': truth, tesseract or tesseract-char"},
 #ifndef OCRUTIL_TOOL_TESSERACT
       {{"page", small_page, "--recognize", "tesseract", "--out", out},
        "--recognize tesseract: this build has no Tesseract (configure with libtesseract-dev "

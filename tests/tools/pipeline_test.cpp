@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ocrutil/codes.h"
 #include "in_process_page.hpp"
+#include "ocrutil/codes.h"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {
@@ -67,9 +67,7 @@ public:
       return {};
     return inner_->read_box(page, box);
   }
-  std::vector<tool::symbol> read_line(const tool::bitmap &, const tool::rect &, bool) override {
-    return {};
-  }
+  std::vector<tool::symbol> read_line(const tool::line_image &) override { return {}; }
 
 private:
   std::unique_ptr<tool::recogniser> inner_;

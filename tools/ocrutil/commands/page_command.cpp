@@ -30,10 +30,11 @@ void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
   if (std::find(std::begin(recogniser_names), std::end(recogniser_names), method) ==
       std::end(recogniser_names))
-    throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
-  if (method == "tesseract" && !tesseract_built())
-    throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "
-                     "libtesseract-dev installed)");
+    throw tool_error("bad --recognize " + in_quotes(method) +
+                     ": truth, tesseract or tesseract-char");
+  if (method != "truth" && !tesseract_built())
+    throw tool_error("--recognize " + method +
+                     ": this build has no Tesseract (configure with libtesseract-dev installed)");
   const auto truth_path = s.args.value("truth");
   if (!truth_path && method == "truth")
     throw tool_error("--recognize truth needs --truth FILE");
@@ -78,7 +79,9 @@ const command_syntax page_syntax{
     "back as BIG5, UTF-8 and GB, releases everything and checks the tallies.\n"
     "Writes page.png (page.ppm without Leptonica) and report.txt into --out.",
     {
-        {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
+        {"recognize", "WHO",
+         "where candidate lists come from: truth (the default), tesseract (whole lines) or "
+         "tesseract-char (one character box at a time)"},
         {"truth", "FILE",
          "the ground truth: each character's code and box (needed by truth; with tesseract "
          "the report gives the accuracy against it)"},

@@ -18,6 +18,7 @@
 #include "cli/bank_stats.hpp"
 #include "image/bitmap.hpp"
 #include "ocrutil/types.h"
+#include "pipeline/reading_figures.hpp"
 
 namespace ocrutil::tool {
 
@@ -99,6 +100,9 @@ struct page_figures {
   };
   bool scored = false; // a truth was given, so the two are measured
   accuracy before_filters, after_filters;
+
+  // How the recogniser's symbols met the nodes, and the corrections.
+  reading_figures reading;
 
   struct filter_figures {
     int completed = 0; // lists OCR_AppendVANTOresult changed

@@ -30,6 +30,7 @@
 #include "image/components.hpp"
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
+#include "pipeline/line_reading.hpp"
 #include "pipeline/page_figures.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
 #include "pipeline/truth_file.hpp"
@@ -111,8 +112,9 @@ struct page_run {
   IMAGE_INFO info{};
   BLOCK_NODE *block = nullptr; // the page tree
   std::unique_ptr<recogniser> reader;
-  std::vector<symbol> symbols; // what the recogniser read, for map_symbols
-  int dropped_at_start = 0;    // cut_arrays::dropped_pairs() at the set-up
+  std::vector<symbol> symbols;             // what a box reader read, for map_symbols
+  std::vector<line_reading> line_readings; // what a line reader read, a line each
+  int dropped_at_start = 0;                // cut_arrays::dropped_pairs() at the set-up
   // SetCodeParameter's answer to the setting the running step asked for.
   int step_code_result = 0;
 

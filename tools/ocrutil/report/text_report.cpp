@@ -2,6 +2,7 @@
 
 #include "report/text_report.hpp"
 #include "cli/formatting.hpp"
+#include "report/reading_report.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -212,6 +213,7 @@ std::string text_report(const page_figures &f) {
   statistics(out, f);
   splits(out, f);
   recognition(out, f);
+  mapping_section(out, f);
   accuracy(out, f, f.before_filters, "before");
   filters(out, f);
   accuracy(out, f, f.after_filters, "after");

@@ -15,7 +15,9 @@ std::unique_ptr<recogniser> make_recogniser(std::string_view name,
     return make_truth_recogniser(*options.truth);
   }
   if (name == "tesseract")
-    return make_tesseract_box_recogniser(options.languages);
+    return make_tesseract_recogniser(tesseract_reading::lines, options);
+  if (name == "tesseract-char")
+    return make_tesseract_recogniser(tesseract_reading::boxes, options);
   throw tool_error("no recogniser " + in_quotes(std::string(name)));
 }
 
