@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "cli/formatting.hpp"
@@ -39,15 +40,25 @@ void run_page(session &s) {
   if (!truth_path && method == "truth")
     throw tool_error("--recognize truth needs --truth FILE");
 
+  // Until every script reads: Traditional Chinese only, with Tesseract's
+  // languages as --lang gives them.
+  if (const auto script = s.args.value("script"); script && *script != "tc")
+    throw tool_error("bad --script " + in_quotes(*script) + ": tc");
+  const std::optional<std::string> languages = s.args.value("lang");
+
   page_request request;
   request.image_path = s.args.positionals()[0];
   request.tables = s.args.value_or("tables", default_table_dir());
   if (truth_path)
     request.truth = read_truth(*truth_path);
   page_run run(s.library, std::move(request));
-  run.open_recogniser = [&run, method] {
+  run.open_recogniser = [&run, method, languages] {
     recogniser_options options;
     options.truth = run.request.truth ? &*run.request.truth : nullptr;
+    if (languages)
+      options.languages = *languages;
+    if (run.request.truth && run.request.truth->dpi > 0)
+      options.dpi = run.request.truth->dpi;
     return make_recogniser(method, options);
   };
   run_steps(run, page_life());
@@ -64,6 +75,7 @@ void run_page(session &s) {
   const std::string picture = dir + "/page." + picture_extension();
   run.image_work([&] { write_picture(picture, run.image, page_annotations(run.figures)); });
   write_file(dir + "/report.txt", text_report(run.figures));
+  write_file(dir + "/text.txt", run.figures.text.utf8);
   appendf(s.io.out, "wrote %s and %s/report.txt\n", picture.c_str(), dir.c_str());
 }
 
@@ -85,7 +97,9 @@ const command_syntax page_syntax{
         {"truth", "FILE",
          "the ground truth: each character's code and box (needed by truth; with tesseract "
          "the report gives the accuracy against it)"},
-        {"out", "DIR", "the folder for page.png and report.txt (default: .)"},
+        {"out", "DIR", "the folder for page.png, report.txt and text.txt (default: .)"},
+        {"script", "S", "the page's script: tc (Traditional Chinese, BIG5)"},
+        {"lang", "LANGS", "Tesseract's languages (default chi_tra+eng)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
     }};
 

@@ -50,7 +50,22 @@ page_truth read_truth(const std::string &path) {
         }
       }
       truth.chars.push_back(c);
-    } else if (kind != "line") {
+    } else if (kind == "blank") {
+      // A space of the text, in reading order among the chars.
+      truth_char c;
+      std::string code;
+      if (!(in >> c.line >> code >> c.box.x0 >> c.box.y0 >> c.box.x1 >> c.box.y1))
+        throw bad();
+      c.code = static_cast<std::uint16_t>(std::stoul(code, nullptr, 16));
+      if (!is_blank_code(c.code))
+        throw bad();
+      truth.chars.push_back(c);
+    } else if (kind == "script" || kind == "direction") {
+      std::string value;
+      if (!(in >> value))
+        throw bad();
+      (kind == "script" ? truth.script : truth.direction) = value;
+    } else if (kind != "line" && kind != "encoding" && kind != "skew") {
       throw bad();
     }
   }

@@ -30,6 +30,7 @@ struct truth_char {
 
 struct page_truth {
   int width = 0, height = 0, dpi = 0;
+  std::string script = "tc", direction = "horizontal";
   std::vector<truth_char> chars;
 };
 
