@@ -48,8 +48,6 @@ TEST(ToolSample, TouchingPairsSplitAndTheTextComesBack) {
   EXPECT_EQ(f.merge.lines, 6);
   EXPECT_EQ(f.merge.direction, 1);
   EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
-  EXPECT_TRUE(std::any_of(f.words.words.begin(), f.words.words.end(),
-                          [](const auto &w) { return w.text == "Tesseract" && w.chosen == 2; }));
 }
 
 // The sample read by Tesseract (chi_tra+eng, one character a box): 86 of

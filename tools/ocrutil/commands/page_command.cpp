@@ -20,6 +20,7 @@
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_steps.hpp"
 #include "report/page_picture.hpp"
 #include "report/text_report.hpp"
@@ -51,6 +52,8 @@ void run_page(session &s) {
   request.tables = s.args.value_or("tables", default_table_dir());
   if (truth_path)
     request.truth = read_truth(*truth_path);
+  if (const auto corrections = s.args.value("corrections"))
+    request.corrections = parse_corrections(*corrections);
   page_run run(s.library, std::move(request));
   run.open_recogniser = [&run, method, languages] {
     recogniser_options options;
@@ -100,7 +103,11 @@ const command_syntax page_syntax{
         {"out", "DIR", "the folder for page.png, report.txt and text.txt (default: .)"},
         {"script", "S", "the page's script: tc (Traditional Chinese, BIG5)"},
         {"lang", "LANGS", "Tesseract's languages (default chi_tra+eng)"},
-        {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
+        {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx (and the lists)"},
+        {"corrections", "LIST",
+         "the corrections after recognition: names of lookalike, hongkong, classii, words, "
+         "widths joined by commas, all or none (default: those that improve the accuracy "
+         "corpus)"},
     }};
 
 } // namespace

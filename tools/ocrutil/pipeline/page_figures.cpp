@@ -1,6 +1,6 @@
 // page_figures.cpp - the figures that are counts of others.
 //
-//   split_figures::cuts, pair_figures::split, word_figures::exact
+//   split_figures::cuts, pair_figures::split
 
 #include <algorithm>
 
@@ -16,12 +16,6 @@ int page_figures::split_figures::cuts() const {
 int page_figures::pair_figures::split() const {
   return static_cast<int>(std::count_if(
       pairs.begin(), pairs.end(), [&](const pair &p) { return p.cut && p.off <= tolerance; }));
-}
-
-int page_figures::word_figures::exact() const {
-  return static_cast<int>(std::count_if(words.begin(), words.end(), [](const word &w) {
-    return w.chosen >= 0 && w.text == w.matched;
-  }));
 }
 
 } // namespace ocrutil::tool

@@ -104,11 +104,6 @@ struct page_figures {
   // How the recogniser's symbols met the nodes, and the corrections.
   reading_figures reading;
 
-  struct filter_figures {
-    int completed = 0; // lists OCR_AppendVANTOresult changed
-    int demoted = 0;   // first candidates the two removals changed
-  } filters;
-
   struct blank_figures {
     int size = 0, origin = 0; // find_max_tabline_space_num's size and left edge
     int blanks = 0;
@@ -142,17 +137,6 @@ struct page_figures {
     std::vector<pair> pairs;
     int split() const;
   } pairs;
-
-  struct word_figures {
-    std::vector<std::string> list; // the word list
-    struct word {
-      std::string text;
-      int chosen = -1;     // position in the list, or -1
-      std::string matched; // the word as match_wordlist left it
-    };
-    std::vector<word> words;
-    int exact() const;
-  } words;
 
   struct release_figures {
     std::vector<BANK_INFO> banks; // in use before the closes

@@ -41,6 +41,9 @@ struct page_request {
   std::string image_path;
   std::string tables;              // the directory of the conversion tables
   std::optional<page_truth> truth; // the ground truth, when given
+  // The corrections to run after recognition; unless given, those that run
+  // by default (pipeline/corrections.hpp).
+  std::optional<std::vector<std::string>> corrections;
 };
 
 // The tool's own image work as the steps reach it: the real functions, or

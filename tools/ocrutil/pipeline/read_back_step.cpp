@@ -12,25 +12,10 @@
 #include "cli/characters.hpp"
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
-#include "pipeline/tree_walk.hpp"
+#include "pipeline/page_text.hpp"
 
 namespace ocrutil::tool {
 namespace {
-
-// The text of the page under the given setting, put with put.
-std::string text_of(page_run &run, code_setting setting,
-                    void (*put)(std::string &, std::uint32_t)) {
-  const code_phase phase(run, setting);
-  std::string text;
-  for_each_line(run.block, [&](const LINE_NODE *line) {
-    for (const CHAR_NODE *ch = line->char_list; ch != nullptr; ch = ch->next)
-      if (ch->cand_count >= 1)
-        put(text, static_cast<std::uint32_t>(
-                      run.library_call([&] { return Index_to_code(ch->cand_code[0]); })));
-    text += '\n';
-  });
-  return text;
-}
 
 // A text with each run of blanks (the space, the full-width space) made
 // one space, for comparing where blanks stand rather than how many.
@@ -75,9 +60,9 @@ std::string truth_text(const page_truth &truth) {
 
 void read_back_step(page_run &run) {
   page_figures::text_figures &f = run.figures.text;
-  f.big5 = text_of(run, code_settings::big5, put_code);
-  f.utf8 = text_of(run, code_settings::unicode, put_utf8);
-  f.gb = text_of(run, code_settings::gb, put_code);
+  f.big5 = tree_text(run, code_settings::big5, put_code);
+  f.utf8 = tree_text(run, code_settings::unicode, put_utf8);
+  f.gb = tree_text(run, code_settings::gb, put_code);
   if (!run.request.truth)
     return;
   const std::string expected = truth_text(*run.request.truth);

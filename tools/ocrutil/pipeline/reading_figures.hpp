@@ -59,9 +59,10 @@ struct text_score {
 
 struct correction_figures {
   struct stage {
-    std::string name; // "recognition", then each correction
-    bool applied = true;
-    int changed = 0; // first candidates (or nodes) it changed
+    std::string name;    // "recognition", then each correction
+    bool chosen = true;  // asked for (by default or by --corrections)
+    bool applied = true; // and run: chosen, and for this page
+    int changed = 0;     // first candidates (or nodes) it changed
     text_score score;
   };
   bool scored = false; // against a truth

@@ -7,21 +7,12 @@
 // The tallies are the process's and never reset: the run's own figures
 // are the difference from those found here.
 
-#include <cstring>
-
 #include "image/image_bank.hpp"
 #include "ocrutil/frame.h"
-#include "ocrutil/results.h"
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_steps.hpp"
 
 namespace ocrutil::tool {
-namespace {
-
-// Class II characters of the demo's filter: two characters the sample does
-// not hold (乂, 囗 in BIG5), so that the filter is loaded and consulted.
-constexpr const char class_ii_codes[] = "\xC9\x40\xC9\x49";
-
-} // namespace
 
 void set_up_step(page_run &run) {
   page_figures::set_up_figures &f = run.figures.set_up;
@@ -32,9 +23,8 @@ void set_up_step(page_run &run) {
   f.set_code_parameter = run.step_code_result;
   f.tables = run.request.tables;
   run.library_call([&] { run.library.open_converter(f.tables); });
-  f.class_ii_codes = static_cast<int>(std::strlen(class_ii_codes) / 2);
-  f.class_ii_filter = run.library_call([] { return OCR_InitClassIIFilter(class_ii_codes); });
-  run.library.filter_loaded();
+  // The characters the page's script almost never holds (data/class_ii/).
+  f.class_ii_codes = load_class_ii_filter(run, f.class_ii_filter);
 }
 
 } // namespace ocrutil::tool

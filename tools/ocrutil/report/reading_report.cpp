@@ -28,6 +28,33 @@ void mapping_section(std::string &out, const page_figures &f) {
             n.box.y0, n.box.x1, n.box.y1);
 }
 
-void corrections_section(std::string &, const page_figures &) {}
+void corrections_section(std::string &out, const page_figures &f) {
+  const correction_figures &c = f.reading.corrections;
+  out += "\n== corrections, in the engine's order\n";
+  for (const auto &s : c.stages) {
+    appendf(out, "%s: ", s.name.c_str());
+    if (!s.chosen)
+      out += "off";
+    else if (!s.applied)
+      out += "not for this page";
+    else
+      appendf(out, "%d changed", s.changed);
+    if (c.scored)
+      appendf(out, "; accuracy %.2f %% strict, %.2f %% normalised, %.2f %% with spaces",
+              100 * s.score.strict(), 100 * s.score.normalised(), 100 * s.score.spaced());
+    out += '\n';
+  }
+  if (!c.word_list.empty())
+    appendf(out, "word list %s: %d words, %d parts matched\n", c.word_list.c_str(), c.listed_words,
+            c.word_parts);
+  for (const auto &w : c.words) {
+    appendf(out, "line %d: %s", w.line, w.read.c_str());
+    if (w.best.empty())
+      out += ": no word of its length matched\n";
+    else
+      appendf(out, ": best %s, score %d (%d needed): %s\n", w.best.c_str(), w.score, w.needed,
+              w.corrected ? "corrected" : "kept as read");
+  }
+}
 
 } // namespace ocrutil::tool
