@@ -2,7 +2,7 @@
 // look-alike completion, Hong Kong removal and the Class II filter, with
 // the filter's list.
 //
-//   default_corrections, parse_corrections, score_recognition_step,
+//   default_corrections, parse_corrections, correction_chosen, score_recognition_step,
 //   score_blanks_step, run_correction, load_class_ii_filter,
 //   lookalike_completion, hong_kong_removal, class_ii_filter
 
@@ -93,10 +93,14 @@ void score_blanks_step(page_run &run) {
   record_stage(run, "blanks (find_max_tabline_space_num)", true, run.figures.blanks.blanks);
 }
 
-void run_correction(page_run &run, const correction &c) {
+bool correction_chosen(const page_run &run, std::string_view name) {
   const std::vector<std::string> chosen =
       run.request.corrections ? *run.request.corrections : default_corrections();
-  const bool wanted = std::find(chosen.begin(), chosen.end(), c.name) != chosen.end();
+  return std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+}
+
+void run_correction(page_run &run, const correction &c) {
+  const bool wanted = correction_chosen(run, c.name);
   record_stage(run, std::string(c.title), wanted, wanted ? c.apply(run) : -1);
 }
 
@@ -133,6 +137,7 @@ int load_class_ii_filter(page_run &run, int &result) {
       if (index <= 0 || code < 0x100)
         continue;
       put_code(codes, code);
+      put_utf8(run.class_ii_characters.emplace_back(), unit);
       ++given;
     }
   }

@@ -8,6 +8,7 @@
 //   correction_table      the corrections, in the engine's order
 //   default_corrections   the names of those that run unless told
 //   parse_corrections     --corrections LIST checked against the table
+//   correction_chosen     whether a correction runs on this run
 //   correction_step<k>    the k-th correction as a step: run (when chosen)
 //                         and scored
 //   score_recognition_step, score_blanks_step
@@ -65,6 +66,8 @@ std::vector<std::string> default_corrections();
 // "all", "none", or names of the table joined by commas; throws tool_error
 // naming a name it does not know.
 std::vector<std::string> parse_corrections(const std::string &list);
+// Whether the named correction runs on this page's run.
+bool correction_chosen(const page_run &run, std::string_view name);
 
 void score_recognition_step(page_run &run);
 void score_blanks_step(page_run &run);

@@ -117,7 +117,10 @@ struct page_run {
   std::unique_ptr<recogniser> reader;
   std::vector<symbol> symbols;             // what a box reader read, for map_symbols
   std::vector<line_reading> line_readings; // what a line reader read, a line each
-  int dropped_at_start = 0;                // cut_arrays::dropped_pairs() at the set-up
+  // The characters given to the Class II filter, UTF-8: the recogniser is
+  // asked for the alternatives of these.
+  std::vector<std::string> class_ii_characters;
+  int dropped_at_start = 0; // cut_arrays::dropped_pairs() at the set-up
   // SetCodeParameter's answer to the setting the running step asked for.
   int step_code_result = 0;
 

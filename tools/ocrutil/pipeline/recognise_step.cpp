@@ -6,8 +6,10 @@
 // Only the recogniser's own work is timed as the recogniser's (opening it
 // included: Tesseract loads its data then); cutting a line's image out of
 // the page is the tool's image work.  The symbols wait in the run for
-// map_symbols, which puts them on the tree.
+// map_symbols, which puts them on the tree.  The recogniser is told which
+// readings the Class II filter acts on, whose alternatives it needs.
 
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_steps.hpp"
 #include "pipeline/tree_walk.hpp"
 
@@ -19,6 +21,9 @@ void recognise_step(page_run &run) {
   page_figures::recognition_figures &f = run.figures.recognition;
   f.recogniser = std::string(reader.name());
   f.description = reader.description();
+  // Alternatives serve the Class II filter alone.
+  if (correction_chosen(run, "classii"))
+    reader.want_alternatives_of(run.class_ii_characters);
   auto counted = [&](std::vector<symbol> found) {
     ++f.calls;
     f.symbols += static_cast<int>(found.size());

@@ -75,6 +75,10 @@ public:
   virtual std::vector<symbol> read_box(const bitmap &page, const rect &box) = 0;
   // One text line; the symbols' boxes are page positions.
   virtual std::vector<symbol> read_line(const line_image &line) = 0;
+  // The readings (UTF-8) whose alternatives the pipeline uses: a line
+  // reader that leaves alternatives out for speed gives them on a line
+  // that holds one of these.  By default, nothing changes.
+  virtual void want_alternatives_of(std::vector<std::string>) {}
 };
 
 struct recogniser_options {

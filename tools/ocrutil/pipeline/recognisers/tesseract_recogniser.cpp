@@ -5,15 +5,27 @@
 //
 // An image (a line's ink, or a character box) is copied out as an 8-bit
 // grey image (ink 0, paper 255) with a margin of paper round it.  A line
-// across is read in the single-line page mode, a column down the page in
-// the vertical block mode with the vertical packs (a second engine, loaded
-// on the first column), a box in the single-character mode.  Each symbol
+// across is read in the single-line page mode, a box in the
+// single-character mode.  A column down the page is read with the vertical
+// packs (a second engine, loaded on the first column) laid on its side,
+// its top to the left, in the single-line mode: that is how the vertical
+// block mode (--psm 5) reads a column within, but its symbols' boxes come
+// back in no frame of the page (each the same sliver), where a column laid
+// down by the tool gives boxes along it as a line's are, which the tool
+// turns back.  Each symbol
 // the result iterator gives at symbol level comes with its box and its
 // alternatives: the symbol's own text at its own confidence first, then
 // the choice iterator's other readings (lstm_choice_mode 2), surer first,
 // none ranked above the symbol itself (the choices of a symbol are not
 // always the symbol's own: on a line the LSTM's segmentation and the
 // iterator's can differ).
+//
+// The alternatives cost the LSTM's decoding some 40 % more time, and on a
+// line only the filters that demote a reading use them (the best reading
+// is the same either way), so a line is read without them first, and
+// again with them where it holds a reading the pipeline asked for
+// (want_alternatives_of: the Class II filter's characters).  A box is
+// always read with them.
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
@@ -43,27 +55,46 @@ namespace {
 constexpr int margin = 12;
 constexpr const char *null_device = "/dev/null";
 
-// The pixels of a bitmap's rectangle as grey, with the margin round them.
+// The pixels of a bitmap's rectangle as grey, with the margin round them;
+// turned a quarter counter-clockwise for a column (its top to the left),
+// as Tesseract's vertical packs read a column.
 struct grey_image {
   int width = 0, height = 0;
-  int x0 = 0, y0 = 0; // the bitmap position of the rectangle's first pixel
+  rect from;           // the bitmap's rectangle it shows
+  bool turned = false; // a column laid on its side
   std::vector<unsigned char> pixels;
+
+  // Tesseract's box (right and bottom exclusive, the margin in) as the
+  // bitmap's rectangle.
+  rect to_bitmap(int left, int top, int right, int bottom) const {
+    const int u0 = left - margin, u1 = right - 1 - margin;
+    const int v0 = top - margin, v1 = bottom - 1 - margin;
+    if (turned)
+      return {from.x1 - v1, from.y0 + u0, from.x1 - v0, from.y0 + u1};
+    return {from.x0 + u0, from.y0 + v0, from.x0 + u1, from.y0 + v1};
+  }
 };
 
-grey_image grey_of(const bitmap &image, const rect &box) {
+grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
   grey_image g;
-  const int x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
-  const int x1 = std::min(box.x1, image.width - 1), y1 = std::min(box.y1, image.height - 1);
-  if (x1 < x0 || y1 < y0)
+  g.from = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, image.width - 1),
+            std::min(box.y1, image.height - 1)};
+  const rect &r = g.from;
+  if (r.x1 < r.x0 || r.y1 < r.y0)
     return g;
-  g.x0 = x0, g.y0 = y0;
-  g.width = x1 - x0 + 1 + 2 * margin, g.height = y1 - y0 + 1 + 2 * margin;
+  g.turned = turned;
+  const int across = r.x1 - r.x0 + 1 + 2 * margin, down = r.y1 - r.y0 + 1 + 2 * margin;
+  g.width = turned ? down : across;
+  g.height = turned ? across : down;
   g.pixels.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (image.ink(x, y))
-        g.pixels[static_cast<std::size_t>(y - y0 + margin) * static_cast<std::size_t>(g.width) +
-                 static_cast<std::size_t>(x - x0 + margin)] = 0;
+  for (int y = r.y0; y <= r.y1; ++y)
+    for (int x = r.x0; x <= r.x1; ++x)
+      if (image.ink(x, y)) {
+        const int u = turned ? y - r.y0 + margin : x - r.x0 + margin;
+        const int v = turned ? r.x1 - x + margin : y - r.y0 + margin;
+        g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.width) +
+                 static_cast<std::size_t>(u)] = 0;
+      }
   return g;
 }
 
@@ -76,16 +107,16 @@ public:
     if (api_.Init(nullptr, languages.c_str()) != 0)
       throw tool_error("cannot load Tesseract's data for " + in_quotes(languages) +
                        " (scripts/deps.sh demo installs it)");
-    // The alternatives of each symbol, not only the best reading.
-    api_.SetVariable("lstm_choice_mode", "2");
   }
   ~tesseract_engine() { api_.End(); }
   tesseract_engine(const tesseract_engine &) = delete;
   tesseract_engine &operator=(const tesseract_engine &) = delete;
 
   // The symbols of an image, their boxes in the image's own pixels (the
-  // margin taken off).  At most `most` symbols.
-  std::vector<symbol> read(const grey_image &g, tesseract::PageSegMode mode, std::size_t most);
+  // margin taken off), with their alternatives or without.  At most
+  // `most` symbols.
+  std::vector<symbol> read(const grey_image &g, tesseract::PageSegMode mode, bool alternatives,
+                           std::size_t most);
 
 private:
   tesseract::TessBaseAPI api_;
@@ -93,11 +124,13 @@ private:
 };
 
 std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageSegMode mode,
-                                           std::size_t most) {
+                                           bool alternatives, std::size_t most) {
   std::vector<symbol> found;
   if (g.pixels.empty())
     return found;
   api_.SetPageSegMode(mode);
+  // The LSTM's best choices a character beside its reading, or none.
+  api_.SetVariable("lstm_choice_mode", alternatives ? "2" : "0");
   api_.SetImage(g.pixels.data(), g.width, g.height, 1, g.width);
   api_.SetSourceResolution(dpi_);
   if (api_.Recognize(nullptr) != 0) {
@@ -116,10 +149,7 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
       symbol s;
       s.text = text.get();
       s.confidence = std::clamp(it->Confidence(level), 0.0f, 100.0f);
-      // Tesseract's right and bottom edges are exclusive; the margin is
-      // paper of our own.
-      s.box = {left - margin + g.x0, top - margin + g.y0, right - 1 - margin + g.x0,
-               bottom - 1 - margin + g.y0};
+      s.box = g.to_bitmap(left, top, right, bottom);
       s.alternatives.push_back({s.text, s.confidence});
       std::vector<alternative> others;
       tesseract::ChoiceIterator choices(*it);
@@ -156,13 +186,17 @@ public:
     if (how_ == tesseract_reading::boxes)
       return version + ", " + options_.languages + ", one character a box (--psm 10)";
     return version + ", whole lines: across with " + options_.languages + " (--psm 7), down with " +
-           options_.vertical_languages + " (--psm 5); a box no symbol covers alone (--psm 10)";
+           options_.vertical_languages +
+           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10)";
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
+  void want_alternatives_of(std::vector<std::string> readings) override {
+    wanted_ = std::move(readings);
+  }
 
   std::vector<symbol> read_box(const bitmap &page, const rect &box) override {
-    const grey_image g = grey_of(page, box);
-    std::vector<symbol> found = across_.read(g, tesseract::PSM_SINGLE_CHAR, 1);
+    const grey_image g = grey_of(page, box, false);
+    std::vector<symbol> found = across_.read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
     // The box asked about is where the character is.
     for (symbol &s : found)
       s.box = box;
@@ -171,13 +205,17 @@ public:
 
   std::vector<symbol> read_line(const line_image &line) override {
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
-    const grey_image g = grey_of(line.pixels, whole);
+    const grey_image g = grey_of(line.pixels, whole, line.vertical);
     const std::size_t all = static_cast<std::size_t>(-1);
     if (line.vertical && !down_)
       down_.emplace(options_.vertical_languages, options_.dpi);
-    std::vector<symbol> found = line.vertical
-                                    ? down_->read(g, tesseract::PSM_SINGLE_BLOCK_VERT_TEXT, all)
-                                    : across_.read(g, tesseract::PSM_SINGLE_LINE, all);
+    tesseract_engine &engine = line.vertical ? *down_ : across_;
+    const auto mode = tesseract::PSM_SINGLE_LINE;
+    std::vector<symbol> found = engine.read(g, mode, false, all);
+    if (std::any_of(found.begin(), found.end(), [&](const symbol &s) {
+          return std::find(wanted_.begin(), wanted_.end(), s.text) != wanted_.end();
+        }))
+      found = engine.read(g, mode, true, all);
     for (symbol &s : found)
       s.box = line.to_page(s.box);
     return found;
@@ -186,6 +224,7 @@ public:
 private:
   tesseract_reading how_;
   recogniser_options options_;
+  std::vector<std::string> wanted_;
   tesseract_engine across_;
   std::optional<tesseract_engine> down_;
 };
