@@ -102,7 +102,7 @@ const command_syntax page_syntax{
          "the report gives the accuracy against it)"},
         {"out", "DIR", "the folder for page.png, report.txt and text.txt (default: .)"},
         {"script", "S", "the page's script: tc (Traditional Chinese, BIG5)"},
-        {"lang", "LANGS", "Tesseract's languages (default chi_tra+eng)"},
+        {"lang", "LANGS", "Tesseract's languages across the page (default chi_tra)"},
         {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx (and the lists)"},
         {"corrections", "LIST",
          "the corrections after recognition: names of lookalike, hongkong, classii, words, "

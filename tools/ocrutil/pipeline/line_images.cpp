@@ -1,9 +1,11 @@
 // line_images.cpp - a line's box and direction, and its image cut out of
 // the page: the tool's own image work.
 //
-//   line_box, is_vertical, line_image::to_page, cut_line_image, holds_free_ink
+//   line_box, is_vertical, line_image::to_page, cut_line_image, lost_components,
+//   holds_lost_ink
 
 #include <algorithm>
+#include <array>
 
 #include "pipeline/line_reading.hpp"
 #include "pipeline/tree_walk.hpp"
@@ -19,11 +21,10 @@ constexpr int pad_eighths_inverse = 8;
 // quarter of it long.
 constexpr int seam_gap_inverse = 12;
 constexpr int seam_part_quarters = 4;
-// Free ink is a mark of its own from this many pixels, and from this share
-// (in eighths) of the box's ink: a comma at 10.5 points and 300 dpi has
-// some 30, a speck of noise one or two.
-constexpr int free_ink_pixels = 6;
-constexpr int free_ink_eighths = 1;
+// A lost component is a mark of its own from a box of this many pixels:
+// a comma at 10.5 points and 300 dpi fills one of some 40, a speck of
+// noise one of one or two.
+constexpr int lost_ink_pixels = 6;
 
 rect clipped(const rect &r, const rect &to) {
   return {std::max(r.x0, to.x0), std::max(r.y0, to.y0), std::min(r.x1, to.x1),
@@ -175,24 +176,24 @@ line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE 
   return cut;
 }
 
-bool holds_free_ink(const line_image &image, const LINE_NODE *line, const rect &box) {
-  std::vector<rect> nodes;
-  for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
-    if (overlap(rect_of(c), box) > 0)
-      nodes.push_back(rect_of(c));
-  const rect inside = clipped(box, {image.x0, image.y0, image.x0 + image.pixels.width - 1,
-                                    image.y0 + image.pixels.height - 1});
-  int ink = 0, free = 0;
-  for (int y = inside.y0; y <= inside.y1; ++y)
-    for (int x = inside.x0; x <= inside.x1; ++x) {
-      if (!image.pixels.ink(x - image.x0, y - image.y0))
-        continue;
-      ++ink;
-      free += std::none_of(nodes.begin(), nodes.end(), [&](const rect &r) {
-        return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
-      });
-    }
-  return free >= free_ink_pixels && free * 8 >= ink * free_ink_eighths;
+std::vector<rect> lost_components(const page_layout &layout) {
+  auto key = [](const rect &r) { return std::array<int, 4>{r.x0, r.y0, r.x1, r.y1}; };
+  std::vector<std::array<int, 4>> held;
+  for (const text_line &l : layout.lines)
+    for (const std::vector<rect> &parts : l.char_components)
+      for (const rect &c : parts)
+        held.push_back(key(c));
+  std::sort(held.begin(), held.end());
+  std::vector<rect> lost;
+  for (const rect &c : layout.components)
+    if (area(c) >= lost_ink_pixels && !std::binary_search(held.begin(), held.end(), key(c)))
+      lost.push_back(c);
+  return lost;
+}
+
+bool holds_lost_ink(const std::vector<rect> &lost, const rect &box) {
+  return std::any_of(lost.begin(), lost.end(),
+                     [&](const rect &c) { return overlap(c, box) * 2 >= area(c); });
 }
 
 } // namespace ocrutil::tool

@@ -5,6 +5,8 @@
 //   line_box         the box of a line's characters
 //   is_vertical      whether a line runs down the page
 //   cut_line_image   a line's ink cut out of the page, for the recogniser
+//   lost_components  the components of the page no character holds
+//   holds_lost_ink   whether a box covers one of them
 //
 // A line's image is the page inside the line's box widened by a quarter
 // of the line's size on every side (so that ink the segmentation left out
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "image/bitmap.hpp"
+#include "image/text_lines.hpp"
 #include "ocrutil/types.h"
 #include "pipeline/recognisers/recogniser.hpp"
 
@@ -23,7 +26,7 @@ namespace ocrutil::tool {
 
 struct line_reading {
   LINE_NODE *line = nullptr;
-  line_image image; // as the recogniser was given it
+  std::vector<rect> lost; // components no character holds, in the line's image
   std::vector<symbol> symbols;
 };
 
@@ -33,9 +36,10 @@ bool is_vertical(const LINE_NODE *line);
 
 line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE *line);
 
-// Whether the box holds ink of the line's image that none of the line's
-// character boxes holds: enough to be a mark of its own (a comma, a dot),
-// more than a speck of noise.
-bool holds_free_ink(const line_image &image, const LINE_NODE *line, const rect &box);
+// The components of the layout that no character of it holds (and large
+// enough to be a mark: a speck of noise is no character lost).
+std::vector<rect> lost_components(const page_layout &layout);
+// Whether the box covers at least half of one of the lost components.
+bool holds_lost_ink(const std::vector<rect> &lost, const rect &box);
 
 } // namespace ocrutil::tool

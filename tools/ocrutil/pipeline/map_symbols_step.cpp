@@ -21,8 +21,11 @@
 //   - a node no symbol covers: read alone by the recogniser, one box, and
 //     kept only when the reading is sure enough (alone, a speck of noise or
 //     a lone mark reads as some character all the same);
-//   - a symbol over no node (ink the segmentation lost): a node is made for
-//     it, with one component over the symbol's box, and it is reported.
+//   - a symbol over no node (ink the segmentation lost: a component no
+//     character holds): a node is made for it, with one component over the
+//     symbol's box, and it is reported;
+//   - a symbol over no node and no lost ink either (the recogniser read
+//     more than there is, or its box lies off): reported and left out.
 //
 // Then every node with a symbol takes the symbol's alternatives, best
 // first: each becomes a class index through Code_to_index, the code of the
@@ -183,10 +186,9 @@ void line_mapper::map_line(line_reading &reading, int number) {
     node_spans.push_back(span_of(rect_of(c), vertical));
   }
   for (const symbol &s : reading.symbols)
-    symbol_spans.push_back({span_of(s.box, vertical), run_.image_work([&] {
-                              return holds_free_ink(reading.image, line, s.box);
-                            }),
-                            !s.text.empty() && static_cast<unsigned char>(s.text[0]) < 0x80});
+    symbol_spans.push_back({span_of(s.box, vertical), holds_lost_ink(reading.lost, s.box),
+                            !s.text.empty() && static_cast<unsigned char>(s.text[0]) < 0x80,
+                            s.confidence});
   const std::vector<meeting_group> groups = align_symbols(symbol_spans, node_spans, cell);
 
   // The line's list made again in order, the meetings settled on the way.
@@ -210,10 +212,15 @@ void line_mapper::map_line(line_reading &reading, int number) {
       alone_.push_back(nodes[g.node]);
       break;
     case meeting::symbol_alone: {
-      CHAR_NODE *made = make_node(reading.symbols[g.symbol], list.empty() ? nullptr : list.back(),
-                                  next_node(k), vertical, number);
+      const symbol &s = reading.symbols[g.symbol];
+      if (!symbol_spans[g.symbol].lost_ink) {
+        f_.dropped.push_back({number, s.text, s.box});
+        break;
+      }
+      CHAR_NODE *made =
+          make_node(s, list.empty() ? nullptr : list.back(), next_node(k), vertical, number);
       list.push_back(made);
-      out_.push_back({made, &reading.symbols[g.symbol]});
+      out_.push_back({made, &s});
       break;
     }
     case meeting::pair_on_node: {

@@ -24,16 +24,18 @@ struct mapping_figures {
   int joined = 0;      // one symbol over two nodes (or more): made one
   int read_alone = 0;  // nodes no symbol covered, read alone
   int alone_kept = 0;  // of those, readings sure enough to keep
-  int made = 0;        // symbols over no node: a node made for each
+  int made = 0;        // symbols over lost ink: a node made for each
   int nodes_freed = 0; // nodes given back to their pool by the joins
-  // Where a node was made, for the report: the line (from 1), the symbol
-  // and its box.
+  // Where a node was made for a symbol, for the report: the line (from
+  // 1), the symbol and its box.
   struct made_node {
     int line = 0;
     std::string text;
     rect box;
   };
   std::vector<made_node> made_nodes;
+  // Symbols over no node and no lost ink, left out.
+  std::vector<made_node> dropped;
   // Where a node was cut for two symbols: the line, the position of the
   // cut (a column across, a row down) and the symbols' boundary.
   struct pair_cut {

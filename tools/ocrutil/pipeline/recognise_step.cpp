@@ -30,12 +30,18 @@ void recognise_step(page_run &run) {
     return found;
   };
   if (reader.reads_lines()) {
+    const std::vector<rect> lost = run.image_work([&] { return lost_components(run.layout); });
     for_each_line(run.block, [&](LINE_NODE *line) {
       line_image image = run.image_work([&] { return cut_line_image(run.image, run.block, line); });
       if (image.pixels.width == 0)
         return;
       std::vector<symbol> found = counted(run.recognition([&] { return reader.read_line(image); }));
-      run.line_readings.push_back({line, std::move(image), std::move(found)});
+      const rect shown{image.x0, image.y0, image.x0 + image.pixels.width - 1,
+                       image.y0 + image.pixels.height - 1};
+      std::vector<rect> near;
+      std::copy_if(lost.begin(), lost.end(), std::back_inserter(near),
+                   [&](const rect &c) { return overlap(c, shown) > 0; });
+      run.line_readings.push_back({line, std::move(near), std::move(found)});
       ++run.figures.reading.mapping.lines;
     });
     return;

@@ -12,17 +12,22 @@
 namespace ocrutil::tool {
 namespace {
 
-// A node left alone, or a symbol over ink no node holds, costs what a
-// symbol whose start lies a character or more off its node costs.  A
-// symbol alone over the nodes' own ink costs three times that.
+// A node left alone, or a symbol over lost ink, costs what a symbol whose
+// start lies a character or more off its node costs.  A symbol alone over
+// the nodes' own ink costs three times that.
 constexpr double alone_cost = 1.0;
 constexpr double unsupported_cost = 3.0;
+// A sure symbol left alone costs a little more than an unsure one, so that
+// of two readings one too many the less sure is the one left alone.
+constexpr double sureness_cost = 0.01;
 // What a pair or a join costs beyond the distances.
 constexpr double group_cost = 0.25;
 // Two nodes joined under one symbol are at most this many cells long; a
-// node that takes two symbols, one of them wide, at least this many.
+// node that takes two symbols at least this many, or this many when both
+// are narrow.
 constexpr double join_cells = 1.25;
 constexpr double pair_cells = 1.4;
+constexpr double narrow_pair_cells = 0.5;
 // Each start of a pair lies at most this many cells off the node.
 constexpr double pair_reach = 0.5;
 
@@ -68,13 +73,15 @@ std::vector<meeting_group> align_symbols(std::span<const symbol_span> symbols,
     switch (mv.kind) {
     case meeting::one_to_one: return off(symbols[i - 1], nodes[j - 1], cell);
     case meeting::node_alone: return alone_cost;
-    case meeting::symbol_alone: return symbols[i - 1].free_ink ? alone_cost : unsupported_cost;
+    case meeting::symbol_alone:
+      return (symbols[i - 1].lost_ink ? alone_cost : unsupported_cost) +
+             sureness_cost * symbols[i - 1].confidence / 100;
     case meeting::pair_on_node: {
       const symbol_span &a = symbols[i - 2], &b = symbols[i - 1];
       const span &node = nodes[j - 1];
       const double a_off = off(a, node, cell), b_off = off(b, node, cell);
-      if (a_off > pair_reach || b_off > pair_reach ||
-          (!(a.narrow && b.narrow) && length(node) < pair_cells * cell))
+      const double least = a.narrow && b.narrow ? narrow_pair_cells : pair_cells;
+      if (a_off > pair_reach || b_off > pair_reach || length(node) < least * cell)
         return none;
       return a_off + b_off + group_cost;
     }

@@ -14,17 +14,17 @@
 // symbols and the nodes are aligned in reading order, as two sequences,
 // at the least cost.  A symbol on a node costs how far its start lies
 // outside the node, in characters (at most one); a node left alone, or a
-// symbol left alone over ink that no node holds, costs one; a symbol left
-// alone over the nodes' own ink costs three (its box lies off, or the
-// reader saw more than there is), so that where the counts agree the
-// symbols go on the nodes in order however far off their boxes lie.  Two
-// symbols on one node (a touching pair the segmentation missed) need both
-// starts on the node and the node as long as two characters (unless both
-// are narrow: two Latin letters that touch make one node of a cell or
-// less); one symbol on two nodes (a character in two parts; or in three or
-// four, where the boxes were cut too small) needs them together no longer
-// than a character may be.  Both cost a quarter more a node or symbol
-// more, so that they are chosen where the counts call for them.
+// symbol left alone over ink the segmentation lost (a component no
+// character holds), costs one; a symbol left alone over the nodes' own ink
+// costs three (its box lies off, or the reader saw more than there is),
+// so that where the counts agree the symbols go on the nodes in order
+// however far off their boxes lie.  Two symbols on one node (a touching
+// pair the segmentation missed) need both starts on the node and the node
+// as long as two characters (half a character when both are narrow: two
+// Latin letters that touch make one node of a cell or less); one symbol on two nodes (a character
+// in two parts; or in three or four, where the boxes were cut too small) needs them together no
+// longer than a character may be.  Both cost a quarter more a node or symbol more, so that they are
+// chosen where the counts call for them.
 
 #pragma once
 
@@ -38,13 +38,13 @@ struct span {
   int lo = 0, hi = 0; // inclusive
 };
 
-// A symbol's box along the line, whether it holds ink that no node of the
-// line holds, and whether it is a narrow character (a Latin letter, a
-// digit).
+// A symbol's box along the line, whether it covers ink the segmentation
+// lost, and whether it is a narrow character (a Latin letter, a digit).
 struct symbol_span {
   span extent;
-  bool free_ink = false;
+  bool lost_ink = false;
   bool narrow = false;
+  float confidence = 0; // 0 .. 100: of two to leave out, the less sure goes
 };
 
 enum class meeting {
@@ -52,7 +52,7 @@ enum class meeting {
   pair_on_node,   // two symbols over one node
   symbol_on_pair, // one symbol over two nodes (or up to max_joined)
   node_alone,     // a node no symbol covers
-  symbol_alone,   // a symbol over no node
+  symbol_alone,   // a symbol over no node (over lost ink, or over none)
 };
 
 // The most nodes one symbol joins.

@@ -16,16 +16,20 @@ void mapping_section(std::string &out, const page_figures &f) {
           "UpdateBoundaryBetweenCharacters): %d\n"
           "one symbol over two nodes, the two joined: %d (%d nodes back to their pool)\n"
           "a node no symbol covers, read alone: %d, %d of them sure enough to keep\n"
-          "a symbol over no node, a node made for it: %d\n",
+          "a symbol over no node but over ink the segmentation lost, a node made for it: %d\n"
+          "a symbol over no node and no lost ink, left out: %d\n",
           m.lines, m.one_to_one, m.pairs_cut, m.joined, m.nodes_freed, m.read_alone, m.alone_kept,
-          m.made);
+          m.made, static_cast<int>(m.dropped.size()));
   for (const auto &c : m.cuts)
     appendf(out, "line %d: cut at %d (%s), the symbols' boundary at %d\n", c.line, c.at,
             c.from_profile ? "binimg_profile's cut" : "no profile cut near, the boundary itself",
             c.boundary);
   for (const auto &n : m.made_nodes)
-    appendf(out, "line %d: %s at %d,%d,%d,%d lay on no node\n", n.line, n.text.c_str(), n.box.x0,
-            n.box.y0, n.box.x1, n.box.y1);
+    appendf(out, "line %d: %s at %d,%d,%d,%d lay on lost ink, a node made\n", n.line,
+            n.text.c_str(), n.box.x0, n.box.y0, n.box.x1, n.box.y1);
+  for (const auto &n : m.dropped)
+    appendf(out, "line %d: %s at %d,%d,%d,%d lay on nothing, left out\n", n.line, n.text.c_str(),
+            n.box.x0, n.box.y0, n.box.x1, n.box.y1);
 }
 
 void corrections_section(std::string &out, const page_figures &f) {

@@ -85,8 +85,11 @@ struct recogniser_options {
   // The ground truth, for the truth recogniser (null without one).
   const page_truth *truth = nullptr;
   // Tesseract's languages for lines across (and single characters), and
-  // for columns down the page (its packs for vertical text).
-  std::string languages = "chi_tra+eng";
+  // for columns down the page (its packs for vertical text).  Traditional
+  // Chinese alone: with English beside it Tesseract reads the corpus's
+  // pages no better, line by line (the Latin words come out the same) or
+  // whole (a point lower), and takes some 60 % longer.
+  std::string languages = "chi_tra";
   std::string vertical_languages = "chi_tra_vert";
   int dpi = 300; // the page's resolution, as Tesseract is told it
 };
