@@ -99,6 +99,15 @@ struct assignment {
   const symbol *read = nullptr;
 };
 
+// A single-byte character: a Latin letter, a digit, ASCII punctuation.
+bool narrow(const symbol &s) {
+  if (s.alternatives.empty())
+    return false;
+  const alternative &a = s.alternatives.front();
+  return a.code != 0 ? a.code < 0x100
+                     : !a.text.empty() && static_cast<unsigned char>(a.text[0]) < 0x80;
+}
+
 span span_of(const rect &r, bool vertical) {
   return vertical ? span{r.y0, r.y1} : span{r.x0, r.x1};
 }
@@ -186,9 +195,8 @@ void line_mapper::map_line(line_reading &reading, int number) {
     node_spans.push_back(span_of(rect_of(c), vertical));
   }
   for (const symbol &s : reading.symbols)
-    symbol_spans.push_back({span_of(s.box, vertical), holds_lost_ink(reading.lost, s.box),
-                            !s.text.empty() && static_cast<unsigned char>(s.text[0]) < 0x80,
-                            s.confidence});
+    symbol_spans.push_back(
+        {span_of(s.box, vertical), holds_lost_ink(reading.lost, s.box), narrow(s), s.confidence});
   const std::vector<meeting_group> groups = align_symbols(symbol_spans, node_spans, cell);
 
   // The line's list made again in order, the meetings settled on the way.

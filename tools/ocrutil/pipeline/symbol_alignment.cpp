@@ -22,10 +22,12 @@ constexpr double unsupported_cost = 3.0;
 constexpr double sureness_cost = 0.01;
 // What a pair or a join costs beyond the distances.
 constexpr double group_cost = 0.25;
-// Two nodes joined under one symbol are at most this many cells long; a
-// node that takes two symbols at least this many, or this many when both
-// are narrow.
+// Two nodes joined under one symbol are at most this many cells long
+// (under a narrow symbol, a Latin letter or a digit, the pieces of one
+// half-width character); a node that takes two symbols at least this many
+// (when both are narrow, this many).
 constexpr double join_cells = 1.25;
+constexpr double narrow_join_cells = 0.6;
 constexpr double pair_cells = 1.4;
 constexpr double narrow_pair_cells = 0.5;
 // Each start of a pair lies at most this many cells off the node.
@@ -89,7 +91,8 @@ std::vector<meeting_group> align_symbols(std::span<const symbol_span> symbols,
       span all = nodes[j - 1];
       for (std::size_t k = 2; k <= mv.nodes; ++k)
         all = joined(all, nodes[j - k]);
-      if (length(all) > join_cells * cell)
+      const double most = symbols[i - 1].narrow ? narrow_join_cells : join_cells;
+      if (length(all) > most * cell)
         return none;
       return off(symbols[i - 1], all, cell) + group_cost * static_cast<double>(mv.nodes - 1);
     }

@@ -21,10 +21,12 @@
 // however far off their boxes lie.  Two symbols on one node (a touching
 // pair the segmentation missed) need both starts on the node and the node
 // as long as two characters (half a character when both are narrow: two
-// Latin letters that touch make one node of a cell or less); one symbol on two nodes (a character
-// in two parts; or in three or four, where the boxes were cut too small) needs them together no
-// longer than a character may be.  Both cost a quarter more a node or symbol more, so that they are
-// chosen where the counts call for them.
+// Latin letters that touch make one node of a cell or less).  One symbol
+// on two nodes (a character in two parts; or in three or four, where the
+// boxes were cut too small) needs them together no longer than a character
+// may be (a half-width one under a narrow symbol: two digits read as one
+// stay apart).  Both cost a quarter more for each further node or symbol,
+// so that they are chosen where the counts call for them.
 
 #pragma once
 
