@@ -16,8 +16,9 @@
 //     becomes the ideographic full stop 。; a full-width mark with Latin
 //     letters or digits on both sides becomes half-width;
 //   - Korean: a full-width mark becomes half-width;
-//   - every script: a full-width letter or digit beside a Latin letter or
-//     digit (part of a Latin word or number) becomes half-width.
+//   - every script: a full-width letter or digit becomes half-width (the
+//     modern convention of all four; full-width digits are a style of
+//     some older or vertical Japanese setting).
 // Only the first candidate changes; its score stays.  A form the page's
 // encoding lacks is left as it is.
 
@@ -96,7 +97,6 @@ int width_forms(page_run &run) {
       const bool has_before = k > 0, has_after = k + 1 < chars.size();
       const bool latin_both = has_before && has_after && latin(k - 1) && latin(k + 1);
       const bool wide_beside = (has_before && wide_text(k - 1)) || (has_after && wide_text(k + 1));
-      const bool latin_beside = (has_before && latin(k - 1)) || (has_after && latin(k + 1));
       const bool mark = std::find(marks.begin(), marks.end(), s.byte) != marks.end();
       int to = 0;
       if (!s.wide && mark && !korean && wide_beside && !latin_both)
@@ -106,7 +106,7 @@ int width_forms(page_run &run) {
         to = full_stop;
       else if (s.wide && mark && (korean || latin_both))
         to = -s.byte;
-      else if (s.wide && s.byte != 0 && alnum(s.byte) && latin_beside)
+      else if (s.wide && s.byte != 0 && alnum(s.byte))
         to = -s.byte;
       if (to != 0) {
         chars[k]->cand_code[0] = to;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "cli/tool_error.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
@@ -191,7 +192,7 @@ public:
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
   void want_alternatives_of(std::vector<std::string> readings) override {
-    wanted_ = std::move(readings);
+    wanted_ = {readings.begin(), readings.end()};
   }
 
   std::vector<symbol> read_box(const bitmap &page, const rect &box) override {
@@ -212,9 +213,8 @@ public:
     tesseract_engine &engine = line.vertical ? *down_ : across_;
     const auto mode = tesseract::PSM_SINGLE_LINE;
     std::vector<symbol> found = engine.read(g, mode, false, all);
-    if (std::any_of(found.begin(), found.end(), [&](const symbol &s) {
-          return std::find(wanted_.begin(), wanted_.end(), s.text) != wanted_.end();
-        }))
+    if (std::any_of(found.begin(), found.end(),
+                    [&](const symbol &s) { return wanted_.count(s.text) != 0; }))
       found = engine.read(g, mode, true, all);
     for (symbol &s : found)
       s.box = line.to_page(s.box);
@@ -224,7 +224,7 @@ public:
 private:
   tesseract_reading how_;
   recogniser_options options_;
-  std::vector<std::string> wanted_;
+  std::unordered_set<std::string> wanted_;
   tesseract_engine across_;
   std::optional<tesseract_engine> down_;
 };
