@@ -17,10 +17,12 @@ constexpr int vertical_direction = 118;
 // The paper round a line: an eighth of its size on every side.
 constexpr int pad_eighths_inverse = 8;
 // Two touching characters are pulled apart by a twelfth of the line's
-// size (3 pixels at 10.5 points and 300 dpi), where each is at least a
-// quarter of it long.
+// size (3 pixels at 10.5 points and 300 dpi), where each is at least three
+// fifths of it long: the two halves of a touching pair are nearly a cell
+// each, where the pieces of one character cut too small are not (pulled
+// apart, a character in pieces reads as another).
 constexpr int seam_gap_inverse = 12;
-constexpr int seam_part_quarters = 4;
+constexpr int seam_part_fifths = 3;
 // A lost component is a mark of its own from a box of this many pixels:
 // a comma at 10.5 points and 300 dpi fills one of some 40, a speck of
 // noise one of one or two.
@@ -50,8 +52,8 @@ void copy_into(line_image &cut, const bitmap &page, const rect &r, bool ink) {
 // Where two neighbouring characters of the line touch: the second's start,
 // for each pair whose boxes meet (a pixel apart at most, or sharing one
 // column, as a pair the library cut does) side by side, each of them a
-// good part of a character long (not the parts of one character stacked
-// up, nor a mark in its corner).
+// good part of a character long (not the parts of one character, nor a
+// mark in its corner).
 std::vector<int> seams_of(const LINE_NODE *line, bool vertical, int size) {
   std::vector<int> seams;
   const CHAR_NODE *before = nullptr;
@@ -65,7 +67,7 @@ std::vector<int> seams_of(const LINE_NODE *line, bool vertical, int size) {
     const bool side_by_side = vertical ? std::min(a.x1, b.x1) >= std::max(a.x0, b.x0)
                                        : std::min(a.y1, b.y1) >= std::max(a.y0, b.y0);
     if (side_by_side && a_end >= b_start - 1 && a_end <= b_start + 1 &&
-        a_long * seam_part_quarters >= size && b_long * seam_part_quarters >= size &&
+        a_long * 5 >= size * seam_part_fifths && b_long * 5 >= size * seam_part_fifths &&
         (seams.empty() || b_start > seams.back()))
       seams.push_back(b_start);
   }
