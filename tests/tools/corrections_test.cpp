@@ -94,9 +94,10 @@ TEST(ToolCorrections, ANumberKeepsItsHalfWidthCommaAndHalfWidthDigits) {
 }
 
 TEST(ToolCorrections, AStrongMatchCorrectsAWordAndAWeakOneIsKept) {
-  // O C R 範 例 read as "mou5e" (5 for s, a look-alike: every letter
-  // aligns with mouse), then as "mxuze" (two letters off).
-  for (const char *read : {"mou5e", "mxuze"}) {
+  // O C R 範 (例) read as "mou5e" (5 for s, a look-alike: every letter
+  // aligns with mouse), then as "docx" (a letter dock does not have: a word
+  // the list lacks, not a misreading).
+  for (const char *read : {"mou5e", "docx"}) {
     std::vector<std::vector<tool::alternative>> readings(3);
     for (const char *c = read; *c != '\0'; ++c)
       readings.push_back({{std::string(1, *c), 90}});
@@ -105,15 +106,13 @@ TEST(ToolCorrections, AStrongMatchCorrectsAWordAndAWeakOneIsKept) {
     ASSERT_EQ(c.words.size(), 1u) << read;
     EXPECT_EQ(c.words[0].read, read);
     EXPECT_EQ(c.words[0].line, 1);
-    EXPECT_EQ(c.words[0].needed, 5);
     const bool strong = std::string(read) == "mou5e";
+    // Every byte aligned, the first too: the length plus one.
+    EXPECT_EQ(c.words[0].needed, strong ? 6 : 5);
     EXPECT_EQ(c.words[0].corrected, strong) << read;
-    if (strong) {
-      EXPECT_EQ(c.words[0].best, "mouse");
-      // Every byte aligned, the first too: 5 + 1.
-      EXPECT_EQ(c.words[0].score, 6);
-      EXPECT_EQ(stage(r.figures, "words").changed, 1);
-    }
+    EXPECT_EQ(c.words[0].best, strong ? "mouse" : "dock");
+    EXPECT_EQ(c.words[0].score, strong ? 6 : 4);
+    EXPECT_EQ(stage(r.figures, "words").changed, strong ? 1 : 0);
     EXPECT_NE(r.figures.text.utf8.find(strong ? "mouse" : read), std::string::npos);
     EXPECT_GT(c.listed_words, 50000);
   }

@@ -20,14 +20,14 @@
 // than the letters: a recogniser reads l as 1 and O as 0) on a line.  It
 // is corrected only where the match is strong: the word is at least four
 // characters long, neither it nor it with a small first letter is in the
-// list, and the best word aligns with every character of it but one at
-// most, the first among the aligned (a score of its length, of the
-// length plus one at best).  A misread letter, or a look-alike the
-// alignment forgives (0 and O, 1 and l), is what a recogniser's error
-// looks like; a word two letters off a list word is more often one the
-// list does not hold (a name, a brand, a word of another language) than a
-// misreading, and a short word is one letter off too many words.  The
-// word as read stays in the figures beside the correction.
+// list, and the best word aligns with every character of it, the first
+// included (the score of its length plus one, the most there is), each
+// equal or a look-alike the alignment forgives (0 and O, 1 l and I, 5 and
+// S, ...).  A look-alike is what a recogniser's misreading of a word
+// looks like; a word with a letter the list word does not have is more
+// often one the list does not hold (a name, a brand, a file's "docx")
+// than a misreading, and a short word is a look-alike of too many words.
+// The word as read stays in the figures beside the correction.
 
 #include <algorithm>
 #include <map>
@@ -183,7 +183,7 @@ int word_correction(page_run &run) {
     correction_figures::word figure;
     figure.line = w.line;
     figure.read = w.text;
-    figure.needed = static_cast<int>(w.text.size());
+    figure.needed = static_cast<int>(w.text.size()) + 1;
     for (const char start : first_letters(run, w.text[0])) {
       const auto parts = list.parts.find({w.text.size(), start});
       if (parts == list.parts.end())
