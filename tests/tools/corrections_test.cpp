@@ -186,8 +186,9 @@ TEST(ToolCorrections, TheListOfCorrections) {
   const scripted_result r = run_scripted(
       {nullptr, line_one_reads({{}, {}, {{",", 90}}}), false, 95, std::vector<std::string>{}});
   for (const auto &s : r.figures.reading.corrections.stages)
-    if (s.name != "recognition" && s.name.find("blanks") == std::string::npos)
+    if (s.name != "recognition" && s.name.find("blanks") == std::string::npos) {
       EXPECT_FALSE(s.chosen) << s.name;
+    }
   EXPECT_EQ(stage(r.figures, "full-width").changed, 0);
   EXPECT_NE(r.figures.text.utf8.find(','), std::string::npos);
 }

@@ -98,14 +98,17 @@ TEST(ToolMapping, TheAlignmentTakesEachMeetingOnItsEvidence) {
     for (const tool::meeting_group &g : groups) {
       kinds.push_back(g.kind);
       // Every symbol and node once, in order.
-      if (g.kind != meeting::node_alone)
+      if (g.kind != meeting::node_alone) {
         EXPECT_EQ(g.symbol, symbols) << c.what;
-      if (g.kind != meeting::symbol_alone)
+      }
+      if (g.kind != meeting::symbol_alone) {
         EXPECT_EQ(g.node, nodes) << c.what;
+      }
       symbols += g.kind == meeting::pair_on_node ? 2 : g.kind == meeting::node_alone ? 0 : 1;
       nodes += g.kind == meeting::symbol_alone ? 0 : g.nodes;
-      if (g.kind == meeting::symbol_on_pair)
+      if (g.kind == meeting::symbol_on_pair) {
         EXPECT_EQ(g.nodes, c.joined) << c.what;
+      }
     }
     EXPECT_EQ(kinds, c.expected) << c.what;
     EXPECT_EQ(symbols, c.symbols.size()) << c.what;

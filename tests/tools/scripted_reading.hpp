@@ -84,10 +84,18 @@ private:
 };
 
 struct scripted_run {
-  std::function<void(tool::page_layout &)> layout;
-  std::function<void(std::vector<tool::symbol> &)> symbols;
-  bool without_split = false;
-  float alone_confidence = 95;
+  using layout_edit = std::function<void(tool::page_layout &)>;
+  using symbol_edit = std::function<void(std::vector<tool::symbol> &)>;
+  scripted_run(layout_edit layout_ = {}, symbol_edit symbols_ = {}, bool without_split_ = false,
+               float alone_confidence_ = 95,
+               std::optional<std::vector<std::string>> corrections_ = std::nullopt)
+      : layout(std::move(layout_)), symbols(std::move(symbols_)), without_split(without_split_),
+        alone_confidence(alone_confidence_), corrections(std::move(corrections_)) {}
+
+  layout_edit layout;
+  symbol_edit symbols;
+  bool without_split;
+  float alone_confidence;
   std::optional<std::vector<std::string>> corrections; // the default set unless given
 };
 
