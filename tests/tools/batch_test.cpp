@@ -52,9 +52,8 @@ public:
       std::this_thread::sleep_for(std::chrono::hours(1));
     return reader_->read_box(page, box);
   }
-  std::vector<tool::symbol> read_line(const tool::bitmap &page, const tool::rect &box,
-                                      bool vertical) override {
-    return reader_->read_line(page, box, vertical);
+  std::vector<tool::symbol> read_line(const tool::line_image &line) override {
+    return reader_->read_line(line);
   }
 
 private:
