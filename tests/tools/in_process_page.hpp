@@ -1,5 +1,11 @@
 // in_process_page.hpp - the page's life run in the test's own process, so
 // its figures can be read, and the tallies a released page must end with.
+//
+//   run_page_life           the steps of `ocrutil page` over an image
+//   read_with_tesseract     the same with a Tesseract recogniser, where the
+//                           build and the machine have it
+//   samples_dir             where the build rendered the four samples
+//   expected_final_tallies  the tallies a released page ends with
 
 #pragma once
 
@@ -10,6 +16,7 @@
 #include <string>
 
 #include "cli/session.hpp"
+#include "cli/tool_error.hpp"
 #include "pipeline/page_steps.hpp"
 
 namespace ocrutil::test {
@@ -36,6 +43,31 @@ inline tool::page_figures run_page_life(
   tool::run_steps(run, steps);
   return run.figures;
 }
+
+// The figures of a page read by the named Tesseract recogniser, or nullopt
+// where the build lacks Tesseract or the machine its data (the test then
+// skips); every other refusal is thrown.
+inline std::optional<tool::page_figures>
+read_with_tesseract(const std::string &image, const std::optional<std::string> &truth,
+                    const std::string &recogniser = "tesseract") {
+  if (!tool::tesseract_built())
+    return std::nullopt;
+  try {
+    return run_page_life(image, truth, recogniser);
+  } catch (const tool::tool_error &e) {
+    if (std::string(e.what()).find("cannot load Tesseract's data") == std::string::npos)
+      throw;
+    return std::nullopt;
+  }
+}
+
+// The folder of the rendered samples (<name>/page.pbm and page.truth),
+// empty where the build renders none (no FreeType, HarfBuzz or fonts).
+#ifdef OCRUTIL_SAMPLES_DIR
+inline const std::string samples_dir = OCRUTIL_SAMPLES_DIR;
+#else
+inline const std::string samples_dir;
+#endif
 
 // The tallies after the tear-down: those at the start (the process's,
 // which earlier tests in this process moved), every allocation of the run

@@ -17,50 +17,36 @@
 namespace ocrutil::test {
 namespace {
 
-#ifdef OCRUTIL_SAMPLES_DIR
-const std::string samples = OCRUTIL_SAMPLES_DIR;
-#else
-const std::string samples;
-#endif
-
 bool data_missing(const tool::tool_error &e) {
   return std::string(e.what()).find("cannot load Tesseract's data") != std::string::npos;
 }
 
-// The figures of a page read by the named Tesseract recogniser, or nullopt
-// where the build or the machine lacks it.
+// The figures of a page and its truth (the stem less .pbm and .truth).
 std::optional<tool::page_figures> read_page(const std::string &stem, const std::string &how) {
-#ifndef OCRUTIL_TOOL_TESSERACT
-  (void)stem, (void)how;
-  return std::nullopt;
-#else
-  try {
-    return run_page_life(stem + ".pbm", stem + ".truth", how);
-  } catch (const tool::tool_error &e) {
-    if (!data_missing(e))
-      throw;
-    return std::nullopt;
-  }
-#endif
+  return read_with_tesseract(stem + ".pbm", stem + ".truth", how);
 }
 
 struct floor_case {
   std::string stem; // the page and its truth, less .pbm and .truth
-  // Measured when this was written (Tesseract 5.3.0, chi_tra), strict and
-  // normalised after every correction: the small page 100 and 100, the
-  // Traditional Chinese sample 98.7 and 98.9.
-  // The floors leave room for other Tesseract versions.
+  // Measured when this was written (Tesseract 5.3.0, the scripts' default
+  // languages), strict and normalised after every correction: the small
+  // page 100 and 100; the samples tc 98.7 and 98.9, sc 99.4 and 99.4, ja
+  // (down the page, jpn_vert) 94.8 and 94.8, ko 94.7 and 94.7.  The floors
+  // leave room for other Tesseract versions.
   double strict, normalised;
 };
 
 TEST(ToolRecognition, WholePagesReadAboveTheirFloors) {
   std::vector<floor_case> cases = {{tool_fixture("small_page"), 0.95, 0.95}};
-  if (!samples.empty())
-    cases.push_back({samples + "tc-horizontal/page", 0.95, 0.95});
+  if (!samples_dir.empty())
+    for (const floor_case &c :
+         {floor_case{"tc-horizontal", 0.95, 0.95}, floor_case{"sc-horizontal", 0.95, 0.95},
+          floor_case{"ja-vertical", 0.90, 0.90}, floor_case{"ko-horizontal", 0.90, 0.90}})
+      cases.push_back({samples_dir + c.stem + "/page", c.strict, c.normalised});
   for (const floor_case &c : cases) {
     const std::optional<tool::page_figures> f = read_page(c.stem, "tesseract");
     if (!f)
-      GTEST_SKIP() << "no Tesseract or no chi_tra data";
+      GTEST_SKIP() << "no Tesseract or no data for " << c.stem;
     const auto &stages = f->reading.corrections.stages;
     ASSERT_FALSE(stages.empty());
     EXPECT_GE(stages.back().score.strict(), c.strict) << c.stem;
@@ -74,10 +60,10 @@ TEST(ToolRecognition, TheWidthsMakeTheStrictAccuracyOfAChinesePage) {
   // Tesseract gives half-width commas and colons between Chinese
   // characters: on the Traditional Chinese sample 93.3 % strict before the
   // widths, 98.7 % after (measured); at least 2 points.
-  if (samples.empty())
+  if (samples_dir.empty())
     GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
   const std::optional<tool::page_figures> f =
-      read_page(samples + "tc-horizontal/page", "tesseract");
+      read_page(samples_dir + "tc-horizontal/page", "tesseract");
   if (!f)
     GTEST_SKIP() << "no Tesseract or no chi_tra data";
   const auto &stages = f->reading.corrections.stages;
@@ -102,12 +88,12 @@ TEST(ToolRecognition, AColumnIsReadDownThePageWithItsBoxesOnIt) {
 #ifndef OCRUTIL_TOOL_TESSERACT
   GTEST_SKIP() << "this build has no Tesseract";
 #endif
-  if (samples.empty())
+  if (samples_dir.empty())
     GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
   // The first column of the Japanese sample, right of the page (its truth's
   // line 1): 22 characters, the first of them an indent (a full-width
   // space).
-  const tool::bitmap page = tool::read_image(samples + "ja-vertical/page.pbm");
+  const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
   const tool::rect column{1460, 100, 1509, 1249};
   tool::line_image line;
   line.box = column;
