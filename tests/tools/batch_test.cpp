@@ -358,7 +358,16 @@ TEST_F(ToolBatch, AProgressBarOnATerminal) {
   EXPECT_EQ(io.err.rfind("\r[", 0), 0u) << io.err;
   EXPECT_NE(io.err.find("]  1/2 pages  "), std::string::npos) << io.err;
   EXPECT_NE(io.err.find("]  2/2 pages  "), std::string::npos) << io.err;
-  EXPECT_EQ(io.err.substr(io.err.size() - 6), " left\n");
+  // The last bar may end in blanks over a longer one before it (its rate
+  // took fewer digits).
+  const std::size_t last = io.err.rfind('\r');
+  ASSERT_NE(last, std::string::npos);
+  std::string final_bar = io.err.substr(last);
+  ASSERT_EQ(final_bar.back(), '\n');
+  final_bar.pop_back();
+  final_bar.erase(final_bar.find_last_not_of(' ') + 1);
+  EXPECT_NE(final_bar.find("]  2/2 pages  "), std::string::npos) << io.err;
+  EXPECT_TRUE(final_bar.ends_with(" left")) << io.err;
   EXPECT_EQ(std::count(io.err.begin(), io.err.end(), '\n'), 1);
 }
 
