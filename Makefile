@@ -152,14 +152,13 @@ demo: deps-demo
 deps-demo:
 	@bash scripts/deps.sh demo
 
-# Every page of the corpus (tools/make_corpus into build/corpus; where the
-# generator is not there yet, the stand-in pages of
-# tools/accuracy/stand_in_pages.py) read by `ocrutil page` with both
-# recognisers and by Tesseract alone with L and L+eng, ACCURACY_JOBS pages
-# at a time, scored by accuracy_score; build/accuracy/ receives table.md
-# (per page and per script and direction, with the goals marked met or
-# not met) and accuracy.png.  An unmet goal is a measurement and a reading
-# ocrutil does not offer yet is marked missing; a broken run fails.
+# Every page of the corpus (tools/make_corpus into build/corpus) read by
+# `ocrutil page` with both recognisers and by Tesseract alone with L and
+# L+eng, ACCURACY_JOBS pages at a time, scored by accuracy_score;
+# build/accuracy/ receives table.md (per page and per script and direction,
+# with the goals marked met or not met) and accuracy.png.  An unmet goal is
+# a measurement and a reading ocrutil does not offer yet is marked missing;
+# a broken run fails.
 ACCURACY_JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 accuracy: deps-demo
@@ -167,16 +166,8 @@ accuracy: deps-demo
 	$(CMAKE) -S . -B build $$(test -f build/CMakeCache.txt || echo "$(GEN)") -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build build -j $(JOBS)
 	@set -e; \
-	if [ -f tools/make_corpus ] && [ -x tools/make_corpus ]; then \
-	  corpus=build/corpus; tools/make_corpus $$corpus; \
-	elif [ -x build/bin/make_corpus ]; then \
-	  corpus=build/corpus; build/bin/make_corpus $$corpus; \
-	else \
-	  corpus=build/corpus-stand-in; \
-	  echo "accuracy: no tools/make_corpus yet; stand-in pages in $$corpus"; \
-	  /usr/bin/python3 tools/accuracy/stand_in_pages.py $$corpus; \
-	fi; \
-	/usr/bin/python3 tools/accuracy/run_pages.py --corpus $$corpus --bin build/bin \
+	tools/make_corpus --render-page build/bin/render_page build/corpus; \
+	/usr/bin/python3 tools/accuracy/run_pages.py --corpus build/corpus --bin build/bin \
 	  --out build/accuracy --jobs $(ACCURACY_JOBS); \
 	/usr/bin/python3 tools/accuracy/report.py build/accuracy
 

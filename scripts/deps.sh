@@ -14,9 +14,7 @@
 #                              pages, Tesseract with the four scripts' data
 #                              (and the vertical packs), libxml2 and
 #                              nlohmann-json for the outputs and their tests,
-#                              matplotlib and jsonschema, a word list,
-#                              Pillow and NumPy (make accuracy's stand-in
-#                              pages)
+#                              matplotlib and jsonschema, a word list
 #
 # Packages already present are skipped, so the script is cheap to run again.
 # Installing needs root; without it the script names what is missing and fails.
@@ -34,8 +32,7 @@ demo=(libleptonica-dev libfreetype-dev libharfbuzz-dev libtesseract-dev tesserac
   tesseract-ocr-eng tesseract-ocr-chi-tra tesseract-ocr-chi-sim tesseract-ocr-jpn tesseract-ocr-kor
   tesseract-ocr-chi-tra-vert tesseract-ocr-chi-sim-vert tesseract-ocr-jpn-vert tesseract-ocr-kor-vert
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-ipafont fonts-nanum fonts-unfonts-core
-  libxml2-dev nlohmann-json3-dev python3 python3-matplotlib python3-jsonschema wamerican
-  python3-pil python3-numpy)
+  libxml2-dev nlohmann-json3-dev python3 python3-matplotlib python3-jsonschema wamerican)
 
 pkgs=("${native[@]}")
 case "$want" in

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""runs_check.py - make accuracy's runs and report on a one-page corpus,
-with a stand-in for ocrutil that reads the page perfectly, refuses its
-command line, crashes or fails; Tesseract alone reads the page for real.
+"""runs_check.py - make accuracy's runs and report on a one-page corpus
+(tools/make_corpus --pages 1: a Traditional Chinese page), with a stand-in
+for ocrutil that reads the page perfectly, refuses its command line,
+crashes or fails; Tesseract alone reads the page for real.
 
-    /usr/bin/python3 tests/accuracy/runs_check.py SOURCE_DIR ACCURACY_SCORE WORK_DIR
+    /usr/bin/python3 tests/accuracy/runs_check.py SOURCE_DIR ACCURACY_SCORE RENDER_PAGE WORK_DIR
 
 What must hold: a refusal is a missing reading (the run goes on, the goals
 are not measured), a crash or an error is a broken run (exit status 1, no
@@ -18,9 +19,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-source, scorer, work = Path(sys.argv[1]), Path(sys.argv[2]).resolve(), Path(sys.argv[3])
-sys.path.insert(0, str(source / "tools" / "accuracy"))
-import stand_in_pages  # noqa: E402
+source, scorer = Path(sys.argv[1]), Path(sys.argv[2]).resolve()
+render_page, work = Path(sys.argv[3]).resolve(), Path(sys.argv[4])
 
 failures = []
 
@@ -32,12 +32,13 @@ def check(what, good, detail=""):
 
 shutil.rmtree(work, ignore_errors=True)
 corpus, bin_dir = work / "corpus", work / "bin"
-corpus.mkdir(parents=True)
-bin_dir.mkdir()
-row = stand_in_pages.render("tc-note", "tc-note", "horizontal", stand_in_pages.UMING, 2, 12,
-                            0.0, 0.0, source / "tests" / "fixtures" / "accuracy", corpus)
-(corpus / "manifest.tsv").write_text(
-    "\t".join(stand_in_pages.MANIFEST_COLUMNS) + "\n" + "\t".join(row) + "\n", encoding="utf-8")
+bin_dir.mkdir(parents=True)
+made = subprocess.run([sys.executable, str(source / "tools" / "make_corpus"), "--pages", "1",
+                       "--render-page", str(render_page), str(corpus)],
+                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+if made.returncode != 0:
+    sys.exit("runs_check: make_corpus failed: " + made.stderr)
+page = (corpus / "manifest.tsv").read_text(encoding="utf-8").splitlines()[1].split("\t")[0]
 os.symlink(scorer, bin_dir / "accuracy_score")
 
 # The stand-in ocrutil: OCRUTIL_MODE picks what it does; a perfect reading
@@ -51,7 +52,7 @@ case "$OCRUTIL_MODE" in
 esac
 while [ $# -gt 0 ]; do [ "$1" = --out ] && out="$2"; shift; done
 mkdir -p "$out" && cp "%s" "$out/text.txt"
-""" % (corpus / "tc-note.txt"))
+""" % (corpus / (page + ".txt")))
 (bin_dir / "ocrutil").chmod(0o755)
 
 
@@ -118,8 +119,8 @@ for mode, why in (("crash", "killed by signal 11"),
     done, out = run(mode)
     check(mode + " fails the run", done.returncode == 1, done.stdout + done.stderr)
     check(mode + " names each broken run",
-          "broken run: tc-note, ocrutil-tesseract: " + why in done.stderr and
-          "broken run: tc-note, ocrutil-tesseract-char: " + why in done.stderr, done.stderr)
+          "broken run: %s, ocrutil-tesseract: %s" % (page, why) in done.stderr and
+          "broken run: %s, ocrutil-tesseract-char: %s" % (page, why) in done.stderr, done.stderr)
     check(mode + " leaves no results", results_of(out) is None)
 
 for failure in failures:

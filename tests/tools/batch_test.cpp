@@ -52,9 +52,8 @@ public:
       std::this_thread::sleep_for(std::chrono::hours(1));
     return reader_->read_box(page, box);
   }
-  std::vector<tool::symbol> read_line(const tool::bitmap &page, const tool::rect &box,
-                                      bool vertical) override {
-    return reader_->read_line(page, box, vertical);
+  std::vector<tool::symbol> read_line(const tool::line_image &line) override {
+    return reader_->read_line(line);
   }
 
 private:
@@ -359,7 +358,16 @@ TEST_F(ToolBatch, AProgressBarOnATerminal) {
   EXPECT_EQ(io.err.rfind("\r[", 0), 0u) << io.err;
   EXPECT_NE(io.err.find("]  1/2 pages  "), std::string::npos) << io.err;
   EXPECT_NE(io.err.find("]  2/2 pages  "), std::string::npos) << io.err;
-  EXPECT_EQ(io.err.substr(io.err.size() - 6), " left\n");
+  // The last bar may end in blanks over a longer one before it (its rate
+  // took fewer digits).
+  const std::size_t last = io.err.rfind('\r');
+  ASSERT_NE(last, std::string::npos);
+  std::string final_bar = io.err.substr(last);
+  ASSERT_EQ(final_bar.back(), '\n');
+  final_bar.pop_back();
+  final_bar.erase(final_bar.find_last_not_of(' ') + 1);
+  EXPECT_NE(final_bar.find("]  2/2 pages  "), std::string::npos) << io.err;
+  EXPECT_TRUE(final_bar.ends_with(" left")) << io.err;
   EXPECT_EQ(std::count(io.err.begin(), io.err.end(), '\n'), 1);
 }
 

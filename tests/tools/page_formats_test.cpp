@@ -229,6 +229,20 @@ TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
   s.blocks[0].subblocks.resize(1);
   s.blocks[0].subblocks[0].direction = 118;
   s.blocks[0].subblocks[0].lines = {right, left};
+  // As a line reader left it: a pair cut, a node made over lost ink, a
+  // symbol left out, a word corrected, each stage scored.
+  tool::mapping_figures &m = f.reading.mapping;
+  m.lines = 2, m.one_to_one = 4, m.pairs_cut = 1, m.made = 1;
+  m.cuts.push_back({1, 96, 97, true});
+  m.made_nodes.push_back({2, "A", {150, 60, 170, 70}});
+  m.dropped.push_back({2, "\xE3\x81\xA7", {140, 80, 180, 90}});
+  tool::correction_figures &c = f.reading.corrections;
+  c.scored = true;
+  c.stages.push_back({"recognition", true, true, 0, {5, 1, 1, 6, 1}});
+  c.stages.push_back({"Hong Kong removal", true, false, 0, {5, 1, 1, 6, 1}});
+  c.word_list = "/usr/share/dict/american-english";
+  c.listed_words = 74585, c.word_parts = 2;
+  c.words.push_back({2, "mou5e", "mouse", 6, 6, true});
   return f;
 }
 
@@ -349,9 +363,20 @@ TEST(ToolPageFormats, EveryPageJsonFollowsTheSchema) {
   };
   run_into("small", {small_page, "--truth", small_truth});
   run_into("no-gb", {small_page, "--truth", truth_without_gb_form(dir)});
-#ifdef OCRUTIL_SAMPLE_DIR
-  run_into("sample", {OCRUTIL_SAMPLE_DIR "page.pbm", "--truth", OCRUTIL_SAMPLE_DIR "page.truth"});
-#endif
+  if (!samples_dir.empty()) {
+    const std::string sample = samples_dir + "ja-vertical/page";
+    run_into("sample", {sample + ".pbm", "--truth", sample + ".truth"});
+    // Read whole columns where Tesseract and its data are there.
+    if (tool::tesseract_built()) {
+      const std::string out = dir.file("tesseract");
+      const tool_result r = run_tool({"page", sample + ".pbm", "--truth", sample + ".truth",
+                                      "--recognize", "tesseract", "--out", out});
+      if (r.err.find("cannot load Tesseract's data") == std::string::npos) {
+        ASSERT_EQ(r.status, 0) << r.err;
+        files.push_back(out + "/page.json");
+      }
+    }
+  }
   const std::string vertical = dir.file("vertical.json");
   { std::ofstream(vertical, std::ios::binary) << tool::page_json(vertical_page()); }
   files.push_back(vertical);

@@ -48,8 +48,6 @@ TEST(ToolPage, TheTextComesBackAndEverythingIsReturned) {
   EXPECT_EQ(f.text.gb, "\xD6\xD0\xCE\xC4\xD7\xD6 OCR\xB7\xB6\xC0\xFD\n"
                        "\xB5\xDA\xB6\xFE\xD0\xD0 123\n");
   EXPECT_TRUE(f.text.equal_blanks_aside);
-  ASSERT_EQ(f.words.words.size(), 1u);
-  EXPECT_EQ(f.words.words[0].matched, "OCR");
   // Six pool banks and the page image in use before the tear-down.
   EXPECT_EQ(f.release.banks.size(), 7u);
   EXPECT_TRUE(std::any_of(f.release.banks.begin(), f.release.banks.end(),
@@ -185,7 +183,7 @@ TEST(ToolPage, Refusals) {
        "bad truth file " + tool::in_quotes(tool_fixture("blobs_p1.pbm")) +
            ": line 1: unknown record 'P1'"},
       {{"page", small_page, "--recognize", "guess", "--truth", "x", "--out", out},
-       "bad --recognize 'guess': truth or tesseract"},
+       "bad --recognize 'guess': truth, tesseract or tesseract-char"},
       {{"page", small_page, "--truth", small_truth, "--script", "kr", "--out", out},
        "bad --script 'kr': expected one of tc, sc, ja, ko"},
       {{"page", small_page, "--truth", small_truth, "--direction", "sideways", "--out", out},

@@ -74,9 +74,7 @@ public:
       return {};
     return inner_->read_box(page, box);
   }
-  std::vector<tool::symbol> read_line(const tool::bitmap &, const tool::rect &, bool) override {
-    return {};
-  }
+  std::vector<tool::symbol> read_line(const tool::line_image &) override { return {}; }
 
 private:
   std::unique_ptr<tool::recogniser> inner_;

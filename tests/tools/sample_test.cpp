@@ -20,28 +20,23 @@
 namespace ocrutil::test {
 namespace {
 
-#ifdef OCRUTIL_SAMPLES_DIR
-const std::string samples_dir = OCRUTIL_SAMPLES_DIR;
-#else
-const std::string samples_dir;
-#endif
-
 struct sample {
   const char *name, *script;
   bool vertical;
-  // Floors of the share read right, with the truth and with Tesseract
-  // alone one character a box in the script's default languages.  When
-  // this was written: truth 98.7, 98.0, 99.5, 98.3 %; Tesseract 79.1,
-  // 74.9, 71.0, 85.4 %.  The floors leave room for other Tesseract
-  // versions, and the truth's rise with the layout.
+  // Floors of the share read right (before the blanks and the widths),
+  // with the truth and with Tesseract reading lines in the script's
+  // default languages.  When this was written: truth 98.7, 98.0, 99.5,
+  // 98.3 %; Tesseract 93.0, 98.9, 93.0, 94.9 %.  The floors leave room for
+  // other Tesseract versions, and the truth's rise with the layout.
   double truth_floor, tesseract_floor;
+  const char *languages; // Tesseract's default for the script and the direction
 };
 
 const sample samples[] = {
-    {"tc-horizontal", "tc", false, 0.97, 0.70},
-    {"sc-horizontal", "sc", false, 0.97, 0.65},
-    {"ja-vertical", "ja", true, 0.97, 0.60},
-    {"ko-horizontal", "ko", false, 0.97, 0.75},
+    {"tc-horizontal", "tc", false, 0.97, 0.88, "chi_tra"},
+    {"sc-horizontal", "sc", false, 0.97, 0.92, "chi_sim"},
+    {"ja-vertical", "ja", true, 0.97, 0.88, "jpn_vert"},
+    {"ko-horizontal", "ko", false, 0.97, 0.90, "kor"},
 };
 
 std::string page_of(const sample &s) { return samples_dir + s.name + "/page.pbm"; }
@@ -57,6 +52,9 @@ TEST(ToolSample, EverySampleReadsBackWithTheTruth) {
     EXPECT_EQ(f.script.name, s.script);
     EXPECT_EQ(f.script.direction.vertical, s.vertical);
     EXPECT_EQ(f.merge.direction, s.vertical ? 2 : 1);
+    // The script's Class II list, in the page's own encoding.
+    EXPECT_GT(f.set_up.class_ii_codes, 500);
+    EXPECT_EQ(f.set_up.class_ii_filter, 1);
     ASSERT_TRUE(f.scored);
     EXPECT_EQ(f.after_filters.total,
               std::count_if(truth.chars.begin(), truth.chars.end(),
@@ -67,19 +65,6 @@ TEST(ToolSample, EverySampleReadsBackWithTheTruth) {
     EXPECT_FALSE(f.text.utf8.empty());
     EXPECT_EQ(f.release.nodes, f.taken.total());
     EXPECT_EQ(f.release.after_close, expected_final_tallies(f));
-  }
-}
-
-// The figures of a run read by Tesseract, or nullopt (and a skip) where
-// its data is not installed.
-std::optional<tool::page_figures> read_with_tesseract(const std::string &image,
-                                                      const std::optional<std::string> &truth) {
-  try {
-    return run_page_life(image, truth, "tesseract");
-  } catch (const tool::tool_error &e) {
-    if (std::string(e.what()).find("cannot load Tesseract's data") == std::string::npos)
-      throw;
-    return std::nullopt;
   }
 }
 
@@ -96,7 +81,7 @@ TEST(ToolSample, TesseractReadsMostOfEverySample) {
       GTEST_SKIP() << "Tesseract's data is not installed";
     EXPECT_EQ(f->recognition.recogniser, "tesseract");
     EXPECT_FALSE(f->script.languages_given);
-    EXPECT_FALSE(f->script.languages.empty());
+    EXPECT_EQ(f->script.languages, s.languages);
     ASSERT_GT(f->before_filters.total, 300);
     EXPECT_GE(f->after_filters.right, s.tesseract_floor * f->after_filters.total);
     // The page is still released whole.

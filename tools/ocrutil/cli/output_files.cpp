@@ -1,6 +1,6 @@
-// output_files.cpp - whole-file reads, and writes that appear whole.
+// output_files.cpp - writes that appear whole.
 //
-//   check_readable, read_file, create_new_file, temporary_name,
+//   create_new_file, temporary_name,
 //   output_set, write_file
 //
 // A temporary file is opened with O_CREAT | O_EXCL (and O_NOFOLLOW where
@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -153,26 +151,6 @@ void remove_file(const std::string &path) noexcept {
 }
 
 } // namespace
-
-void check_readable(const std::string &path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status))
-    throw tool_error("cannot read " + in_quotes(path) + ": no such file");
-  if (std::filesystem::is_directory(status))
-    throw tool_error("cannot read " + in_quotes(path) + ": it is a directory");
-}
-
-std::string read_file(const std::string &path) {
-  check_readable(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw tool_error("cannot read " + in_quotes(path) + ": it cannot be opened");
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw tool_error("cannot read " + in_quotes(path) + ": read error");
-  return bytes;
-}
 
 new_file_status create_new_file(const std::string &path, int &fd) {
   fd = open_exclusive(path.c_str());

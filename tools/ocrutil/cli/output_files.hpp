@@ -1,7 +1,6 @@
-// output_files.hpp - the files the tool reads whole and writes whole.
+// output_files.hpp - the files the tool writes whole (it reads through
+// cli/input_files.hpp).
 //
-//   check_readable   a file that exists and is no directory, or why not
-//   read_file        a file's bytes, or a one-line reason
 //   create_new_file  a file made anew, exclusively, never through a link
 //   output_set       files that appear together, each whole, or not at all
 //   write_file       one file written whole through an output_set
@@ -27,11 +26,6 @@
 #include <vector>
 
 namespace ocrutil::tool {
-
-// Throws tool_error unless path names a file that exists.
-void check_readable(const std::string &path);
-// Reads a whole file; throws tool_error when it cannot be read.
-std::string read_file(const std::string &path);
 
 // What create_new_file found at the name.
 enum class new_file_status { created, name_taken, failed };

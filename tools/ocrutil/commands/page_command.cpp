@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "cli/formatting.hpp"
@@ -25,6 +26,7 @@
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_scripts.hpp"
 #include "pipeline/page_steps.hpp"
 #include "report/page_files.hpp"
@@ -54,10 +56,11 @@ std::string checked_languages(const std::string &text) {
 void run_page(session &s) {
   const std::string method = s.args.value_or("recognize", "truth");
   if (!recogniser_known(method))
-    throw tool_error("bad --recognize " + in_quotes(method) + ": truth or tesseract");
-  if (method == "tesseract" && !tesseract_built())
-    throw tool_error("--recognize tesseract: this build has no Tesseract (configure with "
-                     "libtesseract-dev installed)");
+    throw tool_error("bad --recognize " + in_quotes(method) +
+                     ": truth, tesseract or tesseract-char");
+  if ((method == "tesseract" || method == "tesseract-char") && !tesseract_built())
+    throw tool_error("--recognize " + method +
+                     ": this build has no Tesseract (configure with libtesseract-dev installed)");
   const auto truth_path = s.args.value("truth");
   if (!truth_path && method == "truth")
     throw tool_error("--recognize truth needs --truth FILE");
@@ -74,6 +77,8 @@ void run_page(session &s) {
     request.languages = checked_languages(*languages);
   if (truth_path)
     request.truth = read_truth(*truth_path);
+  if (const auto corrections = s.args.value("corrections"))
+    request.corrections = parse_corrections(*corrections);
   if (s.io.page)
     request.image_page = s.io.page->image_page;
   page_run run(s.library, std::move(request));
@@ -126,8 +131,8 @@ const command_syntax page_syntax{
     "the whole life of one page through the library, with a picture and a report",
     "Reads a one-bit (or binarised) page, lays it over a special bank, finds its\n"
     "direction, builds the page tree from its components, measures and corrects\n"
-    "the skew, fills the candidate lists from the recogniser, runs the result\n"
-    "filters, reads the text back in the page's encoding, in the other Chinese\n"
+    "the skew, fills the candidate lists from the recogniser, runs the library's\n"
+    "corrections, reads the text back in the page's encoding, in the other Chinese\n"
     "encoding (tc, sc) and in UTF-8, releases everything and checks the tallies.\n"
     "Writes into --out, all together or none: page.png (page.ppm without\n"
     "Leptonica), report.txt, text.txt (the text, UTF-8, a line of the page a line),\n"
@@ -138,9 +143,12 @@ const command_syntax page_syntax{
     "\n"
     "Scripts: tc Traditional Chinese (BIG5), sc Simplified Chinese (GB), ja\n"
     "Japanese (Shift-JIS), ko Korean (KSC); the page is worked in its own\n"
-    "encoding.  Tesseract's languages by default: chi_tra, chi_sim, jpn, kor.",
+    "encoding.  Tesseract's languages by default: chi_tra, chi_sim, jpn, kor, and\n"
+    "for columns read whole chi_tra_vert, chi_sim_vert, jpn_vert, kor_vert.",
     {
-        {"recognize", "WHO", "where candidate lists come from: truth (the default) or tesseract"},
+        {"recognize", "WHO",
+         "where candidate lists come from: truth (the default), tesseract (whole lines) or "
+         "tesseract-char (one character box at a time)"},
         {"truth", "FILE",
          "the ground truth: each character's code and box (needed by truth; with tesseract "
          "the report gives the accuracy against it)"},
@@ -152,7 +160,12 @@ const command_syntax page_syntax{
         {"print", "",
          "also print the text on standard output (the line naming the files "
          "then goes to standard error)"},
-        {"tables", "DIR", "the directory of big5gb.tbx and gbbig5.tbx"},
+        {"tables", "DIR",
+         "the directory of big5gb.tbx and gbbig5.tbx, the Class II lists and the word list"},
+        {"corrections", "LIST",
+         "the corrections after recognition: names of lookalike, hongkong, classii, words, "
+         "widths joined by commas, all or none (default: every one that makes make accuracy's "
+         "corpus no worse: all)"},
     }};
 
 } // namespace

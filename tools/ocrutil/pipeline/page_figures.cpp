@@ -1,7 +1,6 @@
 // page_figures.cpp - the figures that are counts of others.
 //
-//   split_figures::cuts, pair_figures::split, word_figures::exact,
-//   text_figures::in
+//   split_figures::cuts, pair_figures::split, text_figures::in
 
 #include <algorithm>
 
@@ -31,12 +30,6 @@ std::string &page_figures::text_figures::in(page_encoding e) {
 
 const std::string &page_figures::text_figures::in(page_encoding e) const {
   return const_cast<text_figures &>(*this).in(e);
-}
-
-int page_figures::word_figures::exact() const {
-  return static_cast<int>(std::count_if(words.begin(), words.end(), [](const word &w) {
-    return w.chosen >= 0 && w.text == w.matched;
-  }));
 }
 
 } // namespace ocrutil::tool

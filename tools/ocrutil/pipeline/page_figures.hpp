@@ -20,6 +20,7 @@
 #include "ocrutil/types.h"
 #include "pipeline/page_scripts.hpp"
 #include "pipeline/page_snapshot.hpp"
+#include "pipeline/reading_figures.hpp"
 #include "pipeline/script_figures.hpp"
 #include "pipeline/segmentation_figures.hpp"
 
@@ -115,10 +116,8 @@ struct page_figures {
   bool scored = false; // a truth was given, so the two are measured
   accuracy before_filters, after_filters;
 
-  struct filter_figures {
-    int completed = 0; // lists OCR_AppendVANTOresult changed
-    int demoted = 0;   // first candidates the two removals changed
-  } filters;
+  // How the recogniser's symbols met the nodes, and the corrections.
+  reading_figures reading;
 
   struct blank_figures {
     int size = 0, origin = 0; // find_max_tabline_space_num's size and left (top) edge
@@ -160,17 +159,6 @@ struct page_figures {
     std::vector<pair> pairs;
     int split() const;
   } pairs;
-
-  struct word_figures {
-    std::vector<std::string> list; // the word list
-    struct word {
-      std::string text;
-      int chosen = -1;     // position in the list, or -1
-      std::string matched; // the word as match_wordlist left it
-    };
-    std::vector<word> words;
-    int exact() const;
-  } words;
 
   struct release_figures {
     std::vector<BANK_INFO> banks; // in use before the closes

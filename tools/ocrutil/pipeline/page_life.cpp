@@ -2,6 +2,7 @@
 //
 //   page_life, run_steps
 
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_steps.hpp"
 
 namespace ocrutil::tool {
@@ -22,13 +23,19 @@ const std::vector<page_step> &page_life() {
       {"recognise", recognise_step},
       {"map symbols", map_symbols_step},
       {"score before filters", score_before_filters_step},
-      {"filter", filter_step},
+      // The corrections, in the engine's order, each scored after it.
+      {"score recognition", score_recognition_step},
+      {"look-alike completion", correction_step<0>},
+      {"Hong Kong removal", correction_step<1>},
+      {"Class II filter", correction_step<2>},
       {"score after filters", score_after_filters_step},
       {"blanks", blanks_step},
+      {"score blanks", score_blanks_step},
+      {"word correction", correction_step<3>},
+      {"width forms", correction_step<4>},
       {"merge", merge_step},
       {"read back", read_back_step},
       {"pairs", pairs_step},
-      {"match words", match_words_step},
       {"snapshot", snapshot_step},
       {"release", release_step},
   };

@@ -33,6 +33,9 @@ std::unique_ptr<recogniser> open_named_recogniser(page_run &run, std::string_vie
   options.script = run.script.id;
   // The direction is decided by the time the recogniser opens.
   options.vertical = run.vertical;
+  // Tesseract is told the page's resolution where the truth gives it.
+  if (run.request.truth && run.request.truth->dpi > 0)
+    options.dpi = run.request.truth->dpi;
   script_figures &f = run.figures.script;
   f.languages_given = !options.languages.empty();
   f.languages = recogniser_languages(name, options);

@@ -32,6 +32,7 @@
 #include "image/direction_decision.hpp"
 #include "image/text_lines.hpp"
 #include "ocrutil/types.h"
+#include "pipeline/line_reading.hpp"
 #include "pipeline/page_figures.hpp"
 #include "pipeline/page_scripts.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
@@ -50,6 +51,9 @@ struct page_request {
   direction_choice direction = direction_choice::automatic;
   // The recogniser's languages (--lang); the script's default when empty.
   std::string languages;
+  // The corrections to run after recognition; unless given, those that run
+  // by default (pipeline/corrections.hpp).
+  std::optional<std::vector<std::string>> corrections;
 };
 
 // The script a request reads its page in; throws tool_error when --script
@@ -132,8 +136,12 @@ struct page_run {
   bool vertical = false;       // columns read right to left, once decided
   BLOCK_NODE *block = nullptr; // the page tree
   std::unique_ptr<recogniser> reader;
-  std::vector<symbol> symbols; // what the recogniser read, for map_symbols
-  int dropped_at_start = 0;    // cut_arrays::dropped_pairs() at the set-up
+  std::vector<symbol> symbols;             // what a box reader read, for map_symbols
+  std::vector<line_reading> line_readings; // what a line reader read, a line each
+  // The characters given to the Class II filter, UTF-8: the recogniser is
+  // asked for the alternatives of these.
+  std::vector<std::string> class_ii_characters;
+  int dropped_at_start = 0; // cut_arrays::dropped_pairs() at the set-up
   // SetCodeParameter's answer to the setting the running step asked for.
   int step_code_result = 0;
 

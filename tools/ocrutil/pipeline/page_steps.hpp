@@ -56,15 +56,13 @@ void cells_step(page_run &run);
 // Boxes too wide (down a column: too tall) for the measured size cut
 // (binimg_profile) and split (UpdateBoundaryBetweenCharacters).
 void split_step(page_run &run);
-// The recogniser over every character box (or every line).
+// The recogniser over every text line (or every character box).
 void recognise_step(page_run &run);
 // The recogniser's symbols as candidate lists of the character nodes.
 void map_symbols_step(page_run &run);
 // The accuracy against the truth, before and after the result filters.
 void score_before_filters_step(page_run &run);
 void score_after_filters_step(page_run &run);
-// OCR_AppendVANTOresult, OCR_RemoveHongKongCharacter, OCR_RemoveClassIICharacter.
-void filter_step(page_run &run);
 // find_max_tabline_space_num and the space's list on each blank.
 void blanks_step(page_run &run);
 // merge_subblocks: the page as one block of one sub-block.
@@ -74,8 +72,6 @@ void merge_step(page_run &run);
 void read_back_step(page_run &run);
 // The truth's touching pairs against the cuts made.
 void pairs_step(page_run &run);
-// match_wordlist on the Latin words read back.
-void match_words_step(page_run &run);
 // The tree and its texts in every encoding the page is written in, for
 // the outputs (page_snapshot.hpp).
 void snapshot_step(page_run &run);

@@ -24,51 +24,10 @@
 #include "cli/characters.hpp"
 #include "ocrutil/codes.h"
 #include "pipeline/page_steps.hpp"
-#include "pipeline/script_codes.hpp"
-#include "pipeline/tree_walk.hpp"
+#include "pipeline/page_text.hpp"
 
 namespace ocrutil::tool {
 namespace {
-
-using line_codes = std::vector<std::uint32_t>;
-
-// The codes of the page's first candidates under the setting in force, a
-// line a line.
-std::vector<line_codes> page_lines(page_run &run) {
-  std::vector<line_codes> lines;
-  for_each_line(run.block, [&](const LINE_NODE *line) {
-    line_codes codes;
-    for (const CHAR_NODE *ch = line->char_list; ch != nullptr; ch = ch->next)
-      if (ch->cand_count >= 1)
-        codes.push_back(static_cast<std::uint32_t>(
-            run.library_call([&] { return Index_to_code(ch->cand_code[0]); })));
-    lines.push_back(std::move(codes));
-  });
-  return lines;
-}
-
-std::vector<line_codes> truth_lines(const page_truth &truth) {
-  std::vector<line_codes> lines;
-  int line = 0;
-  for (const truth_char &t : truth.chars) {
-    if (lines.empty() || t.line != line)
-      lines.emplace_back();
-    line = t.line;
-    lines.back().push_back(t.blank ? ' ' : t.code);
-  }
-  return lines;
-}
-
-std::string text_of(const std::vector<line_codes> &lines,
-                    void (*put)(std::string &, std::uint32_t)) {
-  std::string text;
-  for (const line_codes &l : lines) {
-    for (const std::uint32_t c : l)
-      put(text, c);
-    text += '\n';
-  }
-  return text;
-}
 
 // The text of the page under another setting, put with put.
 std::string text_under(page_run &run, code_setting setting,
@@ -146,16 +105,7 @@ void read_back_step(page_run &run) {
   f.in(e) = text_of(page, put_code);
   if (const std::optional<code_setting> other = other_chinese_setting(script))
     f.in(*script.other_chinese) = text_under(run, *other, put_code);
-  if (const std::optional<code_setting> unicode = unicode_setting(e)) {
-    f.utf8 = text_under(run, *unicode, put_utf8);
-  } else {
-    f.utf8.clear();
-    for (const line_codes &l : page) {
-      for (const std::uint32_t c : l)
-        put_utf8(f.utf8, unicode_of_code(c, e));
-      f.utf8 += '\n';
-    }
-  }
+  f.utf8 = page_utf8(run, page);
   if (!run.request.truth)
     return;
   const std::vector<line_codes> expected = truth_lines(*run.request.truth);

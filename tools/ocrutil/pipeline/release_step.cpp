@@ -15,7 +15,7 @@ void release_step(page_run &run) {
   f.banks = run.library_call([] { return banks_in_use(); });
   run.library_call([&] { block_free(run.block); });
   run.block = nullptr;
-  f.nodes = run.figures.taken.total();
+  f.nodes = run.figures.taken.total() - run.figures.reading.mapping.nodes_freed;
   f.before_close = run.library_call([] { return tallies(); });
   run.library_call([&] { run.library.close_all(); });
   f.after_close = run.library_call([] { return tallies(); });

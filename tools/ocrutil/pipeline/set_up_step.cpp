@@ -7,36 +7,13 @@
 // The tallies are the process's and never reset: the run's own figures
 // are the difference from those found here.
 
-#include <string>
-
-#include "cli/characters.hpp"
 #include "image/image_bank.hpp"
-#include "ocrutil/codes.h"
 #include "ocrutil/frame.h"
-#include "ocrutil/results.h"
+#include "pipeline/corrections.hpp"
 #include "pipeline/page_steps.hpp"
-#include "pipeline/script_codes.hpp"
 
 namespace ocrutil::tool {
 namespace {
-
-// Class II characters of the demo's filter: two characters no sample
-// holds (乂 and 囗), so that the filter is loaded and consulted.
-constexpr const char *class_ii_characters[] = {"\xE4\xB9\x82", "\xE5\x9B\x97"};
-
-// The filter's string: the characters' codes in the page's encoding, two
-// bytes each (a character the encoding lacks is left out).
-std::string class_ii_codes(page_run &run) {
-  std::string codes;
-  for (const char *c : class_ii_characters) {
-    const int index = run.library_call([&] { return class_of_utf8(c, run.script.encoding); });
-    const auto code = static_cast<std::uint32_t>(
-        index > 0 ? run.library_call([&] { return Index_to_code(index); }) : 0);
-    if (code >= 0x100)
-      put_code(codes, code);
-  }
-  return codes;
-}
 
 void fill_script_figures(page_run &run) {
   script_figures &f = run.figures.script;
@@ -64,10 +41,8 @@ void set_up_step(page_run &run) {
     f.tables = run.request.tables;
     run.library_call([&] { run.library.open_converter(f.tables); });
   }
-  const std::string codes = class_ii_codes(run);
-  f.class_ii_codes = static_cast<int>(codes.size() / 2);
-  f.class_ii_filter = run.library_call([&] { return OCR_InitClassIIFilter(codes.c_str()); });
-  run.library.filter_loaded();
+  // The characters the page's script almost never holds (data/class_ii/).
+  f.class_ii_codes = load_class_ii_filter(run, f.class_ii_filter);
 }
 
 } // namespace ocrutil::tool

@@ -21,7 +21,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // The document's layout; a reader checks it before anything else.
-constexpr int schema_version = 1;
+constexpr int schema_version = 2;
 
 json box_of(const rect &r) { return is_empty(r) ? json(nullptr) : json{r.x0, r.y0, r.x1, r.y1}; }
 json box_of(const BOX &b) { return box_of(rect{b.x0, b.y0, b.x1, b.y1}); }
@@ -172,13 +172,59 @@ json pairs_of(const page_figures &f) {
   return {{"tolerance", f.pairs.tolerance}, {"pairs", pairs}, {"split", f.pairs.split()}};
 }
 
-json words_of(const page_figures::word_figures &w) {
+json mapping_of(const mapping_figures &m) {
+  auto placed = [](const std::vector<mapping_figures::made_node> &nodes) {
+    json list = json::array();
+    for (const auto &n : nodes)
+      list.push_back({{"line", n.line}, {"text", n.text}, {"box", box_of(n.box)}});
+    return list;
+  };
+  json cuts = json::array();
+  for (const auto &c : m.cuts)
+    cuts.push_back({{"line", c.line},
+                    {"at", c.at},
+                    {"boundary", c.boundary},
+                    {"from_profile", c.from_profile}});
+  return {{"lines", m.lines},
+          {"one_to_one", m.one_to_one},
+          {"pairs_cut", m.pairs_cut},
+          {"joined", m.joined},
+          {"nodes_freed", m.nodes_freed},
+          {"read_alone", m.read_alone},
+          {"alone_kept", m.alone_kept},
+          {"made", m.made},
+          {"cuts", cuts},
+          {"made_nodes", placed(m.made_nodes)},
+          {"dropped", placed(m.dropped)}};
+}
+
+json score_of(const correction_figures &c, const text_score &s) {
+  if (!c.scored)
+    return nullptr;
+  return {{"strict", s.strict()}, {"normalised", s.normalised()}, {"spaced", s.spaced()}};
+}
+
+json corrections_of(const correction_figures &c) {
+  json stages = json::array();
+  for (const auto &s : c.stages)
+    stages.push_back({{"name", s.name},
+                      {"chosen", s.chosen},
+                      {"applied", s.applied},
+                      {"changed", s.changed},
+                      {"accuracy", score_of(c, s.score)}});
   json words = json::array();
-  for (const auto &one : w.words)
-    words.push_back({{"text", one.text},
-                     {"chosen", one.chosen < 0 ? json(nullptr) : json(one.chosen + 1)},
-                     {"matched", one.matched}});
-  return {{"list", w.list}, {"words", words}, {"exact", w.exact()}};
+  for (const auto &w : c.words)
+    words.push_back({{"line", w.line},
+                     {"read", w.read},
+                     {"best", w.best.empty() ? json(nullptr) : json(w.best)},
+                     {"score", w.score},
+                     {"needed", w.needed},
+                     {"corrected", w.corrected}});
+  return {{"stages", stages},
+          {"word_list", c.word_list.empty() ? json(nullptr) : json(c.word_list)},
+          {"listed_words", c.listed_words},
+          {"word_parts", c.word_parts},
+          {"words", words}};
 }
 
 double milliseconds(std::chrono::nanoseconds t) {
@@ -245,7 +291,7 @@ std::string page_json(const page_figures &f) {
         {"candidates", f.recognition.candidates},
         {"skipped", f.recognition.skipped}}},
       {"accuracy", accuracy_of(f)},
-      {"filters", {{"completed", f.filters.completed}, {"demoted", f.filters.demoted}}},
+      {"mapping", mapping_of(f.reading.mapping)},
       {"blanks",
        {{"size", f.blanks.size}, {"origin", f.blanks.origin}, {"count", f.blanks.blanks}}},
       {"merge",
@@ -255,7 +301,7 @@ std::string page_json(const page_figures &f) {
         {"box", box_of(f.merge.box)}}},
       {"comparison", comparison_of(f)},
       {"pairs", pairs_of(f)},
-      {"words", words_of(f.words)},
+      {"corrections", corrections_of(f.reading.corrections)},
       {"tallies",
        {{"at_start", tallies_of(f.set_up.at_start)},
         {"before_close", tallies_of(f.release.before_close)},

@@ -27,6 +27,9 @@ summary_row summary_of(const std::string &page, const page_figures &truth_run,
   if (tesseract_run != nullptr) {
     r.tesseract = tesseract_run->after_filters;
     r.tesseract_languages = tesseract_run->script.languages;
+    const correction_figures &c = tesseract_run->reading.corrections;
+    if (c.scored && !c.stages.empty())
+      r.tesseract_corrected = c.stages.back().score.strict();
   }
   r.pairs = static_cast<int>(truth_run.pairs.pairs.size());
   r.pairs_split = truth_run.pairs.split();
@@ -39,14 +42,19 @@ summary_row summary_of(const std::string &page, const page_figures &truth_run,
 
 std::string summary_table(const std::vector<summary_row> &rows,
                           const std::string &why_no_tesseract) {
-  const char *const row_format = "%-14s %-6s %-10s %5s  %-14s %-9s %-22s %-7s %-13s %s\n";
+  const char *const row_format = "%-14s %-6s %-10s %5s  %-14s %-9s %-22s %-9s %-7s %-13s %s\n";
   std::string out;
   appendf(out, row_format, "page", "script", "direction", "chars", "truth right", "dbl/lost",
-          "Tesseract right", "pairs", "spaces", "library ms");
+          "Tesseract right", "corrected", "pairs", "spaces", "library ms");
   for (const summary_row &r : rows) {
     std::string tesseract = "-";
     if (r.tesseract)
       tesseract = share(*r.tesseract) + " " + r.tesseract_languages;
+    std::string corrected = "-";
+    if (r.tesseract_corrected) {
+      corrected.clear();
+      appendf(corrected, "%.1f %%", 100 * *r.tesseract_corrected);
+    }
     std::string chars, doubled_lost, pairs, spaces, ms;
     appendf(chars, "%d", r.characters);
     appendf(doubled_lost, "%d/%d", r.truth.doubled, r.truth.lost);
@@ -54,13 +62,15 @@ std::string summary_table(const std::vector<summary_row> &rows,
     appendf(spaces, "%d/%d/%d", r.spaces_truth, r.spaces_found, r.spaces_both);
     appendf(ms, "%.1f", r.library_ms);
     appendf(out, row_format, r.page.c_str(), r.script.c_str(), r.direction.c_str(), chars.c_str(),
-            share(r.truth).c_str(), doubled_lost.c_str(), tesseract.c_str(), pairs.c_str(),
-            spaces.c_str(), ms.c_str());
+            share(r.truth).c_str(), doubled_lost.c_str(), tesseract.c_str(), corrected.c_str(),
+            pairs.c_str(), spaces.c_str(), ms.c_str());
   }
   out += "\nchars: the truth's characters, blanks aside; truth right, Tesseract right: the first\n"
-         "candidates that are the truth's character, read with the truth recogniser and with\n"
-         "Tesseract (one character a box, in the languages shown); dbl/lost: characters the\n"
-         "truth run read twice and not at all (report.txt names them); pairs: touching pairs\n"
+         "candidates that are the truth's character after the result filters, read with the\n"
+         "truth recogniser and with Tesseract (whole lines, in the languages shown); corrected:\n"
+         "Tesseract's text after every correction (the widths among them), 1 - edit distance /\n"
+         "the truth's length, whitespace aside, as make accuracy scores it; dbl/lost: characters\n"
+         "the truth run read twice and not at all (report.txt names them); pairs: touching pairs\n"
          "cut within 3 px of the column (down a column: the row) between their inks; spaces:\n"
          "the places where the truth has a blank / the text read back has one / both; library\n"
          "ms: the truth run's time in library calls.\n";

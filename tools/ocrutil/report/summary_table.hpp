@@ -3,8 +3,9 @@
 // `make demo` prints.
 //
 //   summary_row     a page's line: its script and direction, its characters,
-//                   how many each reading got right, the touching pairs
-//                   split, the spaces against the truth, the library's time
+//                   how many each reading got right, Tesseract's accuracy
+//                   after the corrections, the touching pairs split, the
+//                   spaces against the truth, the library's time
 //   summary_of      the line from the figures of the page's two runs
 //   summary_table   the lines as an aligned table, with a legend
 
@@ -24,6 +25,9 @@ struct summary_row {
   page_figures::accuracy truth;
   std::optional<page_figures::accuracy> tesseract;
   std::string tesseract_languages;
+  // Tesseract's text after every correction, scored as make accuracy
+  // scores it (strict), where it was scored.
+  std::optional<double> tesseract_corrected;
   int pairs = 0, pairs_split = 0;
   int spaces_truth = 0, spaces_found = 0, spaces_both = 0;
   double library_ms = 0; // the truth run's library calls

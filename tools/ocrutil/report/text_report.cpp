@@ -4,6 +4,7 @@
 #include "cli/characters.hpp"
 #include "cli/formatting.hpp"
 #include "report/page_texts.hpp"
+#include "report/reading_report.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -159,14 +160,6 @@ void accuracy(std::string &out, const page_figures &f, const page_figures::accur
           a.doubled_chars.c_str(), a.lost, a.lost > 0 ? ": " : "", a.lost_chars.c_str());
 }
 
-void filters(std::string &out, const page_figures &f) {
-  appendf(out,
-          "\n== result filters\nOCR_AppendVANTOresult completed %d look-alike lists; "
-          "OCR_RemoveHongKongCharacter and OCR_RemoveClassIICharacter changed %d first "
-          "candidates\n",
-          f.filters.completed, f.filters.demoted);
-}
-
 void blanks(std::string &out, const page_figures &f) {
   appendf(out,
           "\n== blanks\nfind_max_tabline_space_num (size %d, %s, lines start at %s %d): %d "
@@ -287,23 +280,6 @@ void pairs(std::string &out, const page_figures &f) {
           f.pairs.split(), static_cast<int>(f.pairs.pairs.size()));
 }
 
-void words(std::string &out, const page_figures &f) {
-  out += "\n== Latin words (match_wordlist against";
-  for (const std::string &w : f.words.list)
-    out += " " + w;
-  out += ")\n";
-  for (const auto &w : f.words.words) {
-    if (w.chosen < 0) {
-      appendf(out, "%s: no word of the list\n", w.text.c_str());
-      continue;
-    }
-    appendf(out, "%s: %s (word %d)%s\n", w.text.c_str(), w.matched.c_str(), w.chosen + 1,
-            w.text == w.matched ? "" : ", a correction");
-  }
-  appendf(out, "%d Latin words, %d as in the list\n", static_cast<int>(f.words.words.size()),
-          f.words.exact());
-}
-
 void release(std::string &out, const page_figures &f) {
   const auto &r = f.release;
   out += "\n== release\n";
@@ -345,14 +321,14 @@ std::string text_report(const page_figures &f) {
   statistics(out, f);
   splits(out, f);
   recognition(out, f);
+  mapping_section(out, f);
   accuracy(out, f, f.before_filters, "before");
-  filters(out, f);
   accuracy(out, f, f.after_filters, "after");
   blanks(out, f);
   merge(out, f);
   text(out, f);
   pairs(out, f);
-  words(out, f);
+  corrections_section(out, f);
   release(out, f);
   time(out, f);
   return out;

@@ -2,9 +2,11 @@
 // an image of a character box or of a whole text line in, symbols out.
 //
 //   alternative, symbol     a reading: its text (or code) and its scores
+//   line_image              a text line cut out of the page
 //   recogniser              the interface every recogniser implements
 //   recogniser_options      what the factory hands a recogniser
-//   make_recogniser         a recogniser by name: truth, tesseract
+//   make_recogniser         a recogniser by name: truth, tesseract,
+//                           tesseract-char
 //   tesseract_built         whether this build reads with Tesseract
 //
 // A recogniser never touches the page tree and never calls the library:
@@ -39,9 +41,28 @@ struct alternative {
 
 struct symbol {
   std::string text; // UTF-8, the recogniser's own best reading
-  rect box;         // where it lies; a box reader gives the box it read
+  rect box;         // where it lies on the page
   float confidence = 0;
   std::vector<alternative> alternatives; // best first, the best included
+};
+
+// A text line as the recogniser sees it: the ink of the line's characters
+// alone on white (a neighbouring line's ink that reaches into the box is
+// left out), where two of its characters touch (a pair the library cut)
+// pulled apart by a few pixels of paper, and how its positions map back
+// onto the page.
+struct line_image {
+  bitmap pixels;
+  int x0 = 0, y0 = 0; // the page position of pixel (0, 0), seams aside
+  rect box;           // the line's box on the page
+  bool vertical = false;
+  // The page positions along the line (columns across, rows down) from
+  // which the image lies seam_gap further on, one seam each, ascending.
+  std::vector<int> seams;
+  int seam_gap = 0;
+
+  // A rectangle of the image as a rectangle of the page.
+  rect to_page(const rect &in_image) const;
 };
 
 class recogniser {
@@ -50,31 +71,41 @@ public:
   virtual std::string_view name() const = 0;
   // What it is, for the report (its version, languages, manner of reading).
   virtual std::string description() const = 0;
-  // Whether it wants read_line (whole text lines) or read_box (one box).
+  // Whether it wants read_line (whole text lines) besides read_box.
   virtual bool reads_lines() const = 0;
+  // One character box of the page, read alone.
   virtual std::vector<symbol> read_box(const bitmap &page, const rect &box) = 0;
-  virtual std::vector<symbol> read_line(const bitmap &page, const rect &line_box,
-                                        bool vertical) = 0;
+  // One text line; the symbols' boxes are page positions.
+  virtual std::vector<symbol> read_line(const line_image &line) = 0;
+  // The readings (UTF-8) whose alternatives the pipeline uses: a line
+  // reader that leaves alternatives out for speed gives them on a line
+  // that holds one of these.  By default, nothing changes.
+  virtual void want_alternatives_of(std::vector<std::string>) {}
 };
 
 struct recogniser_options {
   // The ground truth, for the truth recogniser (null without one).
   const page_truth *truth = nullptr;
-  // Tesseract's languages ("chi_tra+eng"); empty for the default of the
-  // script and of the recogniser's way of reading (recogniser_languages).
+  // Tesseract's languages as --lang gives them ("chi_tra+eng"); empty for
+  // the script's defaults (tesseract_languages).
   std::string languages;
   page_script script = page_script::tc;
   bool vertical = false; // the page's lines are columns
+  int dpi = 300;         // the page's resolution, as Tesseract is told it
 };
 
-// The languages the named recogniser reads with: the options' own, else
-// the script's default for its way of reading.  One character a box, the
-// horizontal packs serve both directions (the vertical ones, trained on
-// whole columns, read a lone character as nothing: 1 % on the corpus).
+// Tesseract's languages for text that runs one way: the options' own for
+// either, else the script's default (page_scripts.hpp).  A character box
+// read alone is read as text across whatever the page's direction: the
+// vertical packs, trained on whole columns, read a lone character as
+// nothing (1 % on the corpus).
+std::string tesseract_languages(const recogniser_options &options, text_direction d);
+// The languages the named recogniser reads the page's lines (or boxes)
+// with, for the report; empty for the truth.
 std::string recogniser_languages(std::string_view name, const recogniser_options &options);
 
 // The recognisers by name, in the order of the help.
-inline constexpr std::string_view recogniser_names[] = {"truth", "tesseract"};
+inline constexpr std::string_view recogniser_names[] = {"truth", "tesseract", "tesseract-char"};
 
 // Throws tool_error for a name it does not know, for the truth without a
 // truth, and for Tesseract when the build lacks it or its data is missing.
@@ -82,7 +113,11 @@ std::unique_ptr<recogniser> make_recogniser(std::string_view name,
                                             const recogniser_options &options);
 
 std::unique_ptr<recogniser> make_truth_recogniser(const page_truth &truth);
-std::unique_ptr<recogniser> make_tesseract_box_recogniser(const std::string &languages);
+// Tesseract reading whole lines (and single characters where asked), or
+// only character boxes one at a time.
+enum class tesseract_reading { lines, boxes };
+std::unique_ptr<recogniser> make_tesseract_recogniser(tesseract_reading how,
+                                                      const recogniser_options &options);
 
 bool tesseract_built() noexcept;
 

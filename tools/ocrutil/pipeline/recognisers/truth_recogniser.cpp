@@ -41,10 +41,10 @@ public:
   }
 
   // Every truth character the line's box overlaps, each in its own box.
-  std::vector<symbol> read_line(const bitmap &, const rect &line_box, bool) override {
+  std::vector<symbol> read_line(const line_image &line) override {
     std::vector<symbol> found;
     for (const truth_char &t : truth_.chars)
-      if (!t.blank && overlap(line_box, t.box) > 0)
+      if (!t.blank && overlap(line.box, t.box) > 0)
         found.push_back(symbol{"", t.box, certain, {alternative{"", certain, t.code}}});
     return found;
   }

@@ -1,0 +1,256 @@
+// tesseract_recogniser.cpp - Tesseract as the page's recogniser, through
+// its C++ API: whole text lines, or character boxes one at a time.
+//
+//   make_tesseract_recogniser, tesseract_built
+//
+// An image (a line's ink, or a character box) is copied out as an 8-bit
+// grey image (ink 0, paper 255) with a margin of paper round it.  A line
+// across is read in the single-line page mode, a box in the
+// single-character mode.  A column down the page is read with the vertical
+// packs (a second engine, loaded on the first column) laid on its side,
+// its top to the left, in the single-line mode: that is how the vertical
+// block mode (--psm 5) reads a column within, but its symbols' boxes come
+// back in no frame of the page (each the same sliver), where a column laid
+// down by the tool gives boxes along it as a line's are, which the tool
+// turns back.  Each symbol
+// the result iterator gives at symbol level comes with its box and its
+// alternatives: the symbol's own text at its own confidence first, then
+// the choice iterator's other readings (lstm_choice_mode 2), surer first,
+// none ranked above the symbol itself (the choices of a symbol are not
+// always the symbol's own: on a line the LSTM's segmentation and the
+// iterator's can differ).
+//
+// The alternatives cost the LSTM's decoding some 40 % more time, and on a
+// line only the filters that demote a reading use them (the best reading
+// is the same either way), so a line is read without them first, and
+// again with them where it holds a reading the pipeline asked for
+// (want_alternatives_of: the Class II filter's characters).  A box is
+// always read with them.
+//
+// Tesseract's diagnostics go to its debug_file, set to the null device
+// before anything is loaded, so that nothing reaches the user's terminal.
+// Each engine is loaded once for the run and serves every line.  Only the
+// native build links Tesseract, and only where pkg-config finds it at
+// configure time; elsewhere the factory refuses it.
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "cli/tool_error.hpp"
+#include "pipeline/recognisers/recogniser.hpp"
+
+#ifdef OCRUTIL_TOOL_TESSERACT
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+#endif
+
+namespace ocrutil::tool {
+
+#ifdef OCRUTIL_TOOL_TESSERACT
+
+namespace {
+
+// Paper round the image: Tesseract reads a glyph that touches the image's
+// edge poorly.
+constexpr int margin = 12;
+constexpr const char *null_device = "/dev/null";
+
+// The pixels of a bitmap's rectangle as grey, with the margin round them;
+// turned a quarter counter-clockwise for a column (its top to the left),
+// as Tesseract's vertical packs read a column.
+struct grey_image {
+  int width = 0, height = 0;
+  rect from;           // the bitmap's rectangle it shows
+  bool turned = false; // a column laid on its side
+  std::vector<unsigned char> pixels;
+
+  // Tesseract's box (right and bottom exclusive, the margin in) as the
+  // bitmap's rectangle.
+  rect to_bitmap(int left, int top, int right, int bottom) const {
+    const int u0 = left - margin, u1 = right - 1 - margin;
+    const int v0 = top - margin, v1 = bottom - 1 - margin;
+    if (turned)
+      return {from.x1 - v1, from.y0 + u0, from.x1 - v0, from.y0 + u1};
+    return {from.x0 + u0, from.y0 + v0, from.x0 + u1, from.y0 + v1};
+  }
+};
+
+grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
+  grey_image g;
+  g.from = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, image.width - 1),
+            std::min(box.y1, image.height - 1)};
+  const rect &r = g.from;
+  if (r.x1 < r.x0 || r.y1 < r.y0)
+    return g;
+  g.turned = turned;
+  const int across = r.x1 - r.x0 + 1 + 2 * margin, down = r.y1 - r.y0 + 1 + 2 * margin;
+  g.width = turned ? down : across;
+  g.height = turned ? across : down;
+  g.pixels.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
+  for (int y = r.y0; y <= r.y1; ++y)
+    for (int x = r.x0; x <= r.x1; ++x)
+      if (image.ink(x, y)) {
+        const int u = turned ? y - r.y0 + margin : x - r.x0 + margin;
+        const int v = turned ? r.x1 - x + margin : y - r.y0 + margin;
+        g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.width) +
+                 static_cast<std::size_t>(u)] = 0;
+      }
+  return g;
+}
+
+// One loaded language set.
+class tesseract_engine {
+public:
+  tesseract_engine(const std::string &languages, int dpi) : dpi_(dpi) {
+    // Before Init, so that loading says nothing either.
+    api_.SetVariable("debug_file", null_device);
+    if (api_.Init(nullptr, languages.c_str()) != 0)
+      throw tool_error("cannot load Tesseract's data for " + in_quotes(languages) +
+                       " (scripts/deps.sh demo installs it)");
+  }
+  ~tesseract_engine() { api_.End(); }
+  tesseract_engine(const tesseract_engine &) = delete;
+  tesseract_engine &operator=(const tesseract_engine &) = delete;
+
+  // The symbols of an image, their boxes in the image's own pixels (the
+  // margin taken off), with their alternatives or without.  At most
+  // `most` symbols.
+  std::vector<symbol> read(const grey_image &g, tesseract::PageSegMode mode, bool alternatives,
+                           std::size_t most);
+
+private:
+  tesseract::TessBaseAPI api_;
+  int dpi_;
+};
+
+std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageSegMode mode,
+                                           bool alternatives, std::size_t most) {
+  std::vector<symbol> found;
+  if (g.pixels.empty())
+    return found;
+  api_.SetPageSegMode(mode);
+  // The LSTM's best choices a character beside its reading, or none.
+  api_.SetVariable("lstm_choice_mode", alternatives ? "2" : "0");
+  api_.SetImage(g.pixels.data(), g.width, g.height, 1, g.width);
+  api_.SetSourceResolution(dpi_);
+  if (api_.Recognize(nullptr) != 0) {
+    api_.Clear();
+    return found;
+  }
+  const std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
+  constexpr auto level = tesseract::RIL_SYMBOL;
+  if (it != nullptr && !it->Empty(level)) {
+    do {
+      const std::unique_ptr<char[]> text(it->GetUTF8Text(level));
+      int left = 0, top = 0, right = 0, bottom = 0;
+      if (text == nullptr || text[0] == '\0' ||
+          !it->BoundingBox(level, &left, &top, &right, &bottom))
+        continue;
+      symbol s;
+      s.text = text.get();
+      s.confidence = std::clamp(it->Confidence(level), 0.0f, 100.0f);
+      s.box = g.to_bitmap(left, top, right, bottom);
+      s.alternatives.push_back({s.text, s.confidence});
+      std::vector<alternative> others;
+      tesseract::ChoiceIterator choices(*it);
+      do {
+        const char *alt = choices.GetUTF8Text();
+        if (alt == nullptr || alt[0] == '\0' || alt == s.text ||
+            std::any_of(others.begin(), others.end(),
+                        [&](const alternative &a) { return a.text == alt; }))
+          continue;
+        others.push_back(
+            {alt, std::min(std::clamp(choices.Confidence(), 0.0f, 100.0f), s.confidence)});
+      } while (choices.Next());
+      std::stable_sort(
+          others.begin(), others.end(),
+          [](const alternative &a, const alternative &b) { return a.confidence > b.confidence; });
+      s.alternatives.insert(s.alternatives.end(), others.begin(), others.end());
+      found.push_back(std::move(s));
+    } while (found.size() < most && it->Next(level));
+  }
+  api_.Clear();
+  return found;
+}
+
+class tesseract_recogniser final : public recogniser {
+public:
+  tesseract_recogniser(tesseract_reading how, const recogniser_options &options)
+      : how_(how), dpi_(options.dpi),
+        across_languages_(tesseract_languages(options, text_direction::horizontal)),
+        down_languages_(tesseract_languages(options, text_direction::vertical)),
+        across_(across_languages_, dpi_) {}
+
+  std::string_view name() const override {
+    return how_ == tesseract_reading::lines ? "tesseract" : "tesseract-char";
+  }
+  std::string description() const override {
+    const std::string version = "Tesseract " + std::string(tesseract::TessBaseAPI::Version());
+    if (how_ == tesseract_reading::boxes)
+      return version + ", " + across_languages_ + ", one character a box (--psm 10)";
+    return version + ", whole lines: across with " + across_languages_ + " (--psm 7), down with " +
+           down_languages_ +
+           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10)";
+  }
+  bool reads_lines() const override { return how_ == tesseract_reading::lines; }
+  void want_alternatives_of(std::vector<std::string> readings) override {
+    wanted_ = {readings.begin(), readings.end()};
+  }
+
+  std::vector<symbol> read_box(const bitmap &page, const rect &box) override {
+    const grey_image g = grey_of(page, box, false);
+    std::vector<symbol> found = across_.read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
+    // The box asked about is where the character is.
+    for (symbol &s : found)
+      s.box = box;
+    return found;
+  }
+
+  std::vector<symbol> read_line(const line_image &line) override {
+    const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
+    const grey_image g = grey_of(line.pixels, whole, line.vertical);
+    const std::size_t all = static_cast<std::size_t>(-1);
+    if (line.vertical && !down_)
+      down_.emplace(down_languages_, dpi_);
+    tesseract_engine &engine = line.vertical ? *down_ : across_;
+    const auto mode = tesseract::PSM_SINGLE_LINE;
+    std::vector<symbol> found = engine.read(g, mode, false, all);
+    if (std::any_of(found.begin(), found.end(),
+                    [&](const symbol &s) { return wanted_.count(s.text) != 0; }))
+      found = engine.read(g, mode, true, all);
+    for (symbol &s : found)
+      s.box = line.to_page(s.box);
+    return found;
+  }
+
+private:
+  tesseract_reading how_;
+  int dpi_;
+  std::string across_languages_, down_languages_;
+  std::unordered_set<std::string> wanted_;
+  tesseract_engine across_;
+  std::optional<tesseract_engine> down_;
+};
+
+} // namespace
+
+bool tesseract_built() noexcept { return true; }
+
+std::unique_ptr<recogniser> make_tesseract_recogniser(tesseract_reading how,
+                                                      const recogniser_options &options) {
+  return std::make_unique<tesseract_recogniser>(how, options);
+}
+
+#else
+
+bool tesseract_built() noexcept { return false; }
+
+std::unique_ptr<recogniser> make_tesseract_recogniser(tesseract_reading,
+                                                      const recogniser_options &) {
+  throw tool_error("this build has no Tesseract");
+}
+
+#endif
+
+} // namespace ocrutil::tool
