@@ -53,6 +53,20 @@ void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
+// The nothrow forms too (std::stable_sort's buffer comes from them): left
+// to the runtime they would allocate through the sanitizer's own operator
+// new while the plain delete above frees with free.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  note(size);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+  note(size);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+
 namespace ocrutil::test {
 
 allocation_watch::allocation_watch() {
