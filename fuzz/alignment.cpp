@@ -13,10 +13,11 @@
 //
 // match_FLE: s unchanged when either string is over 64 bytes; else s
 // holds the template's length and its terminator, nothing written past
-// them, every literal of the template in place, a letter wildcard holding
-// a byte that fits it or the fill character, and each byte of a pair
-// wildcard the fill or the byte s held at that place.  Which bytes the
-// alignment brings is the template tests' to state.
+// them (a longer s keeps its tail), every literal of the template in
+// place, a letter wildcard holding a byte that fits it or the fill
+// character, and each byte of a pair wildcard the fill or the byte s held
+// at that place.  Which bytes the alignment brings is the template tests'
+// to state.
 
 #include <algorithm>
 #include <cstddef>
@@ -112,6 +113,10 @@ void check_match_fle(const std::string &s, const std::string &pattern, char fill
   }
   const std::string got(buffer.data(), pattern.size());
   require(buffer[pattern.size()] == '\0');
+  // Past the output's terminator s keeps what it held, its own terminator
+  // included.
+  for (std::size_t i = pattern.size() + 1; i <= s.size(); ++i)
+    require(buffer[i] == s.c_str()[i]);
   // What the output promises whatever the alignment did: every literal in
   // place, a letter wildcard holding the fill or a byte that fits it, and
   // each byte of a pair wildcard the fill or the byte s holds there.
