@@ -10,7 +10,8 @@
 #                the run
 #   make bench   build and run the benchmarks (build-bench/), then print
 #                their ratios to the limits (BENCH_ARGS goes to every
-#                program, e.g. --benchmark_repetitions=5), and the batch's
+#                program, e.g. --benchmark_repetitions=5), the library's
+#                time in `ocrutil page` on each sample, and the batch's
 #                pages a second by its number of workers
 #   make demo    render the four samples, read each with `ocrutil page` (build/demo/)
 #                and print the table of them
@@ -110,6 +111,8 @@ bench: deps-native
 	  "$$b" --benchmark_out=$$b.json --benchmark_out_format=json $(BENCH_ARGS) || exit 1; done
 	@echo "==== ratios to the limits (bench/ratios.py)"
 	@python3 bench/ratios.py build-bench/bin/bench_*.json
+	@# The library's time in `ocrutil page` with the truth recogniser, each sample.
+	@python3 bench/page_library_time.py --ocrutil build-bench/bin/ocrutil --samples build-bench/samples
 	@# `ocrutil batch` by its number of workers, on the corpus (16 pages a worker).
 	python3 bench/batch_speedup.py --ocrutil build-bench/bin/ocrutil \
 	  --render-page build-bench/bin/render_page --work build-bench/batch $(BATCH_BENCH_JOBS)
