@@ -221,13 +221,13 @@ TEST(ToolPageFormats, HocrReadsBackWordsBetweenBlanksAndNestedBoxes) {
     return c;
   };
   snapshot::line right, left;
-  right.direction = left.direction = 118;
+  right.direction = left.direction = OCR_DIRECTION_VERTICAL;
   right.chars = {ch({200, 10, 240, 50}, 0x65E5), ch({200, 55, 240, 95}, 0x672C),
                  ch({205, 100, 235, 130}, 0x20, 9), ch({200, 135, 240, 175}, 0x8A9E)};
   left.chars = {ch({140, 10, 180, 50}, 0x4E00), ch({150, 60, 170, 70}, 'A')};
   s.blocks.resize(1);
   s.blocks[0].subblocks.resize(1);
-  s.blocks[0].subblocks[0].direction = 118;
+  s.blocks[0].subblocks[0].direction = OCR_DIRECTION_VERTICAL;
   s.blocks[0].subblocks[0].lines = {right, left};
   // As a line reader left it: a pair cut, a node made over lost ink, a
   // symbol left out, a word corrected, each stage scored.

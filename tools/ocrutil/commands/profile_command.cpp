@@ -25,7 +25,7 @@ namespace ocrutil::tool {
 namespace {
 
 constexpr const char *image_bank_name = "PROFILE_IMAGE";
-constexpr int direction_h = 104, direction_v = 118;
+constexpr int direction_h = OCR_DIRECTION_HORIZONTAL, direction_v = OCR_DIRECTION_VERTICAL;
 const std::vector<std::string_view> direction_names = {"h", "v"};
 
 // What a cut's kind says, by method.

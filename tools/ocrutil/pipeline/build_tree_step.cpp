@@ -18,7 +18,7 @@
 namespace ocrutil::tool {
 namespace {
 
-constexpr int horizontal = 104, vertical = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL, vertical = OCR_DIRECTION_VERTICAL;
 
 BOX box_of(const rect &r) { return BOX{r.x0, r.y0, r.x1, r.y1}; }
 

@@ -13,7 +13,7 @@
 namespace ocrutil::tool {
 namespace {
 
-constexpr int vertical_direction = 118;
+constexpr int vertical_direction = OCR_DIRECTION_VERTICAL;
 // The paper round a line: an eighth of its size on every side.
 constexpr int pad_eighths_inverse = 8;
 // Two touching characters are pulled apart by a twelfth of the line's

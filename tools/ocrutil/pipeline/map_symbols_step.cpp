@@ -67,7 +67,7 @@ constexpr float alone_confidence = 80;
 // character) its cut may lie from the symbols' boundary to be taken.
 constexpr int every_good_cut = 2;
 constexpr int cut_reach_eighths = 2;
-constexpr int rows_direction = 104, columns_direction = 118;
+constexpr int rows_direction = OCR_DIRECTION_HORIZONTAL, columns_direction = OCR_DIRECTION_VERTICAL;
 // A position beyond every page: a boundary there gives every component to
 // the first character.
 constexpr int beyond_the_page = 32767;

@@ -25,6 +25,7 @@
 
 #include "cli/session.hpp"
 #include "image/bitmap.hpp"
+#include "ocrutil/types.h"
 #include "pipeline/page_scripts.hpp"
 
 namespace ocrutil::tool {
@@ -79,10 +80,10 @@ struct page_snapshot {
   };
   struct line {
     int x0 = 0, y0 = 0; // where it starts, as the node holds it
-    int direction = 0;  // 0 or 104 horizontal, 118 vertical
+    int direction = 0;  // 0 or OCR_DIRECTION_HORIZONTAL, or OCR_DIRECTION_VERTICAL
     int char_size = 0;
     std::vector<character> chars;
-    bool vertical() const { return direction == 118; }
+    bool vertical() const { return direction == OCR_DIRECTION_VERTICAL; }
   };
   struct subblock {
     rect box;

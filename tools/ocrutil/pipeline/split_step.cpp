@@ -38,7 +38,7 @@ constexpr int wide_char_twentieths = 26;
 // cent of the profile's reference level.
 constexpr int valley_threshold = 40;
 constexpr int projection_runs = 1, best_middle_cut = 3;
-constexpr int horizontal = 104, vertical = 118;
+constexpr int horizontal = OCR_DIRECTION_HORIZONTAL, vertical = OCR_DIRECTION_VERTICAL;
 
 // The way a line runs: what its characters' extent along it is, which
 // profile cuts them and which boundary parts them.
