@@ -178,7 +178,9 @@ TEST(ToolOutputSet, AFileSizeLimitLeavesNoFileOfTheSet) {
   const std::string picture = tool::page_file_names(tool::page_encoding::big5)[0];
   const auto picture_size = std::filesystem::file_size(whole + "/" + picture);
   // A limit one byte short of the picture, which is written first; then
-  // one that every file but the largest of the rest fits.
+  // one halfway between the largest file and the next, which every other
+  // file fits with room to spare (the report's and the figures' timings
+  // may take more digits in the limited run, a slow one under valgrind).
   std::string largest;
   std::uintmax_t largest_size = 0, second_size = 0;
   for (const std::string &name : the_set()) {
@@ -193,8 +195,9 @@ TEST(ToolOutputSet, AFileSizeLimitLeavesNoFileOfTheSet) {
     rlim_t limit;
     std::string fails;
   };
-  const limited cases[] = {{static_cast<rlim_t>(picture_size - 1), picture},
-                           {static_cast<rlim_t>(second_size), largest}};
+  const limited cases[] = {
+      {static_cast<rlim_t>(picture_size - 1), picture},
+      {static_cast<rlim_t>(second_size + (largest_size - second_size) / 2), largest}};
   for (const limited &c : cases) {
     const std::string out = dir.file("limited-" + c.fails);
     std::filesystem::create_directories(out);
