@@ -117,6 +117,14 @@ protected:
   std::string truth_path(const std::string &name = "page") const {
     return dir.file(name + ".truth");
   }
+  // The temporary files left in the folder (none, after any run).
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.prefix()))
+      if (entry.path().extension() == ".tmp")
+        names.push_back(entry.path().filename().string());
+    return names;
+  }
 
   scratch_dir dir{"render-page"};
 };
@@ -422,8 +430,7 @@ TEST_F(RenderPage, RefusalsSayWhyAndWriteNothing) {
     EXPECT_EQ(r.err, "render_page: " + c.message + "\n");
     EXPECT_EQ(file_text(image()), "an earlier page");
     EXPECT_EQ(file_text(truth_path()), "an earlier truth");
-    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
-    EXPECT_FALSE(std::filesystem::exists(truth_path() + ".tmp"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
   }
   // A page beyond 64 million pixels (one line of 230 characters at 36
   // points and 600 dpi is 70200 pixels long) is refused before it is drawn.
@@ -444,9 +451,17 @@ TEST_F(RenderPage, RefusalsSayWhyAndWriteNothing) {
   const render_result unwritten = run_render_page(
       {"--in", dir.file("page.txt"), "--font", tc, "--image", image(), "--truth", nowhere}, dir);
   EXPECT_EQ(unwritten.status, 1);
-  EXPECT_EQ(unwritten.err, "render_page: cannot write '" + nowhere + "'\n");
+  EXPECT_EQ(unwritten.err, "render_page: cannot write '" + nowhere + "': no such folder\n");
   EXPECT_EQ(file_text(image()), "an earlier page");
-  EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  // A link planted where a careless writer puts its temporary file is
+  // never written through.
+  write_text(dir.file("victim"), "not a page");
+  std::filesystem::create_symlink(dir.file("victim"), image() + ".tmp");
+  ASSERT_EQ(render("中文", {"--font", tc}).status, 0);
+  EXPECT_EQ(file_text(dir.file("victim")), "not a page");
+  EXPECT_EQ(file_text(image()).rfind("P4\n", 0), 0u);
+  EXPECT_EQ(std::filesystem::read_symlink(image() + ".tmp"), dir.file("victim"));
   // Without its required options nothing is read at all.
   const render_result r = run_render_page({"--in", dir.file("page.txt")}, dir);
   EXPECT_EQ(r.status, 1);

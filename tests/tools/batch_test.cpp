@@ -4,11 +4,13 @@
 // refusals of a batch that cannot start.
 //
 // The pages are copies of small_page.pbm (14 characters once blanks are
-// left aside, every one right with its truth).  Two stand-in recognisers
-// live in this program only and read as the truth does, but for a page
-// whose truth gives 301 dpi, where "marked" crashes (abort), and one of
-// 302 dpi, where it never returns: the workers see them because they are
-// forks of this program.
+// left aside, every one right with its truth).  A stand-in recogniser,
+// "marked", lives in this program only and reads as the truth does, but
+// for a page whose truth gives 301 dpi, where it crashes (abort on POSIX,
+// an access violation on Windows), and one of 302 dpi, where it never
+// returns.  It is registered before main, and the program serves as its
+// own batches' workers: on POSIX they are its forks, on Windows new
+// processes of it.
 
 #include <gtest/gtest.h>
 
@@ -18,15 +20,23 @@
 #include <filesystem>
 #include <thread>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 #include "batch/page_results.hpp"
 #include "batch/page_worker.hpp"
 #include "batch/progress.hpp"
+#include "batch/worker_command_line.hpp"
 #include "cli/tool_error.hpp"
 #include "image/picture.hpp"
 #include "in_process_page.hpp"
 #include "multipage_tiff.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
 #include "pipeline/truth_file.hpp"
+#include "support/child_entry.hpp"
 #include "support/scratch_dir.hpp"
 #include "tool_run.hpp"
 
@@ -38,6 +48,21 @@ namespace fs = std::filesystem;
 constexpr int crash_dpi = 301;
 constexpr int never_dpi = 302;
 
+// How a crashed page's worker is recorded.
+#if defined(_WIN32)
+constexpr std::string_view crash_words = "its worker was ended by exception 0xC0000005 (access "
+                                         "violation)";
+#else
+constexpr std::string_view crash_words = "its worker was killed by signal 6";
+#endif
+
+[[noreturn]] void crash() {
+#if defined(_WIN32)
+  RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+#endif
+  std::abort();
+}
+
 class marked_recogniser final : public tool::recogniser {
 public:
   explicit marked_recogniser(const tool::page_truth &truth)
@@ -47,7 +72,7 @@ public:
   bool reads_lines() const override { return false; }
   std::vector<tool::symbol> read_box(const tool::bitmap &page, const tool::rect &box) override {
     if (truth_.dpi == crash_dpi)
-      std::abort();
+      crash();
     while (truth_.dpi == never_dpi)
       std::this_thread::sleep_for(std::chrono::hours(1));
     return reader_->read_box(page, box);
@@ -66,6 +91,13 @@ std::unique_ptr<tool::recogniser> make_marked(const tool::recogniser_options &op
     throw tool::tool_error("--recognize marked needs --truth FILE");
   return std::make_unique<marked_recogniser>(*options.truth);
 }
+
+// Before main, so that a worker started as a new process has them too.
+[[maybe_unused]] const bool workers_ready = [] {
+  tool::add_recogniser("marked", make_marked);
+  process_child_entry() = tool::page_worker_entry;
+  return true;
+}();
 
 // A CSV file as rows of fields (RFC 4180 quoting).
 std::vector<std::vector<std::string>> read_csv(const std::string &text) {
@@ -100,8 +132,6 @@ const std::vector<std::string> summary_header = {
 
 class ToolBatch : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { tool::add_recogniser("marked", make_marked); }
-
   ToolBatch() : dir_("batch"), in_(dir_.file("in")), out_(dir_.file("out")) {
     fs::create_directories(in_);
   }
@@ -198,33 +228,87 @@ TEST_F(ToolBatch, AllGoodIsExitZeroAndQuietPrintsTheSummaryOnly) {
 // A page that crashes is recorded with its signal while the other pages
 // go on.
 TEST_F(ToolBatch, CrashesAreRecordedAndTheBatchGoesOn) {
-  if (!tool::runs_in_worker_processes())
-    GTEST_SKIP() << "this build runs the pages in its own process";
-  const std::string good = page("a"), crash = page("b", true, crash_dpi), after = page("c");
+  const std::string good = page("a"), crashing = page("b", true, crash_dpi), after = page("c");
   const tool_result r = batch({"--recognize", "marked", "-j", "2", "--quiet", in_});
   EXPECT_EQ(r.status, 3);
   const auto rows = summary();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][6], "ok");
   EXPECT_EQ(rows[2][6], "crashed");
-  EXPECT_EQ(rows[2][7].rfind("its worker was killed by signal 6", 0), 0u) << rows[2][7];
+  EXPECT_EQ(rows[2][7].rfind(crash_words, 0), 0u) << rows[2][7];
   EXPECT_EQ(rows[3][6], "ok");
   EXPECT_TRUE(written("a"));
   EXPECT_TRUE(written("c"));
-  EXPECT_NE(r.out.find("crashed: " + crash + ": its worker was killed"), std::string::npos);
+  EXPECT_NE(r.out.find("crashed: " + crashing + ": " + std::string(crash_words)), std::string::npos)
+      << r.out;
 }
 
 // A page that never ends is killed at the timeout and recorded: its
 // status alone is asserted, never a time.
+// One worker at a time: the page after it runs once the batch has ended
+// the one that never returns.
 TEST_F(ToolBatch, APagePastTheTimeoutIsRecorded) {
-  if (!tool::runs_in_worker_processes())
-    GTEST_SKIP() << "this build runs the pages in its own process";
   page("never", true, never_dpi);
-  const tool_result r = batch({"--recognize", "marked", "--page-timeout", "1", "--quiet", in_});
+  page("then");
+  const tool_result r =
+      batch({"--recognize", "marked", "--page-timeout", "1", "-j", "1", "--quiet", in_});
   EXPECT_EQ(r.status, 3);
   const auto rows = summary();
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][6], "timeout");
+  EXPECT_EQ(rows[1][7], "it ran past the page timeout of 1 s");
+  EXPECT_EQ(rows[2][6], "ok");
+  EXPECT_TRUE(written("then"));
+}
+
+// Paths with blanks and quotes reach the page's worker as they are.
+TEST_F(ToolBatch, PathsWithBlanksAndQuotes) {
+  const std::string image = page("it's a page", true, 300, "two  words");
+  const tool_result r = run_tool({"batch", "--quiet", "--out", out_ + " and more", image});
+  EXPECT_EQ(r.status, 0) << r.out;
+  const fs::path folder = fs::path(out_ + " and more") / "it's a page";
+  EXPECT_TRUE(fs::is_regular_file(folder / "report.txt"));
+}
+
+// A worker's command line gives it back every argument as it was, by the
+// rules CommandLineToArgvW reads (run under Windows).
+TEST(ToolBatchCommandLine, HostileArgumentsSurviveTheQuoting) {
+  struct quoting {
+    std::wstring argument, written;
+  };
+  const quoting cases[] = {
+      {L"plain", L"plain"},
+      {L"", L"\"\""},
+      {L"two words", L"\"two words\""},
+      {L"tab\there", L"\"tab\there\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      // Backslashes are plain but before a quote, the closing one included.
+      {L"C:\\dir\\file", L"C:\\dir\\file"},
+      {L"C:\\my dir\\", L"\"C:\\my dir\\\\\""},
+      {L"back\\\"quote", L"\"back\\\\\\\"quote\""},
+      {L"\\\\server\\share\\", L"\\\\server\\share\\"},
+      {L"\"", L"\"\\\"\""},
+      {L"a\\\\ b\\\\", L"\"a\\\\ b\\\\\\\\\""},
+  };
+  std::vector<std::wstring> arguments;
+  for (const quoting &c : cases) {
+    EXPECT_EQ(tool::worker_command_line(L"C:\\prog dir\\p.exe", {c.argument}),
+              L"\"C:\\prog dir\\p.exe\" " + c.written);
+    arguments.push_back(c.argument);
+  }
+#if defined(_WIN32)
+  const std::wstring program = L"C:\\prog dir\\p.exe";
+  int count = 0;
+  wchar_t **read =
+      CommandLineToArgvW(tool::worker_command_line(program, arguments).c_str(), &count);
+  ASSERT_NE(read, nullptr);
+  const std::vector<std::wstring> back(read, read + count);
+  LocalFree(read);
+  ASSERT_EQ(back.size(), arguments.size() + 1);
+  EXPECT_EQ(back[0], program);
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    EXPECT_EQ(back[i + 1], arguments[i]) << i;
+#endif
 }
 
 // A missing image is a page that fails with the reader's reason.

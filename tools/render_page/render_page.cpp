@@ -15,7 +15,7 @@
 // with FreeType in grey; raster.hpp tells how skew, the scanner's marks
 // and noise are made.  Errors are one line on standard error, exit 1, and
 // nothing written: both files are written under temporary names and
-// renamed when complete.
+// renamed when both are complete.
 //
 // The truth file, one record a line ('#' starts a comment):
 //   page WIDTH HEIGHT DPI
@@ -50,6 +50,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/output_files.hpp"
+#include "cli/tool_error.hpp"
 #include "failure.hpp"
 #include "font.hpp"
 #include "raster.hpp"
@@ -73,34 +75,19 @@ std::string read_all(const std::string &path) {
   return bytes;
 }
 
-// Both files appear whole, or neither changes.
+// Both files appear whole, or neither changes: the tool's output set
+// writes each to a temporary created exclusively beside it, checks every
+// write, its size and its close, and renames them only when both are
+// whole.
 void write_both(const std::string &image_path, const std::string &image,
                 const std::string &truth_path, const std::string &truth) {
-  const std::string files[2][2] = {{image_path, image}, {truth_path, truth}};
-  std::vector<std::string> temporaries;
-  auto clean = [&] {
-    std::error_code ignored;
-    for (const std::string &t : temporaries)
-      std::filesystem::remove(t, ignored);
-  };
-  for (const auto &[path, bytes] : files) {
-    const std::string temporary = path + ".tmp";
-    temporaries.push_back(temporary);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      clean();
-      throw failure("cannot write " + quoted(path));
-    }
-  }
-  for (int i = 0; i < 2; ++i) {
-    std::error_code error;
-    std::filesystem::rename(temporaries[static_cast<std::size_t>(i)], files[i][0], error);
-    if (error) {
-      clean();
-      throw failure("cannot write " + quoted(files[i][0]) + ": " + error.message());
-    }
+  try {
+    tool::output_set files;
+    files.add(image_path, image);
+    files.add(truth_path, truth);
+    files.commit();
+  } catch (const tool::tool_error &e) {
+    throw failure(e.what());
   }
 }
 

@@ -1,7 +1,9 @@
-// page_worker.cpp - one page of a batch run here, and its figures as the
-// summary gives them.
+// page_worker.cpp - one page of a batch run here, its figures as the
+// summary gives them, and the results the batch records for a worker
+// that gave none.
 //
-//   run_page_job
+//   run_page_job, run_worker_page,
+//   timed_out_page, page_without_result, page_not_started
 
 #include <string_view>
 
@@ -62,6 +64,35 @@ page_result run_page_job(const page_job &job) {
   if (status != exit_success)
     result.message = refusal_of(io.err);
   return result;
+}
+
+page_result run_worker_page(const page_job &job) noexcept {
+  try {
+    return run_page_job(job);
+  } catch (...) {
+    page_result result;
+    result.message = "the page's worker stopped on an error it could not name";
+    return result;
+  }
+}
+
+page_result timed_out_page(std::chrono::seconds timeout) {
+  page_result r;
+  r.status = page_status::timeout;
+  r.message = "it ran past the page timeout of " + std::to_string(timeout.count()) + " s";
+  return r;
+}
+
+page_result page_without_result(long long exit_status) {
+  page_result r;
+  r.message = "its worker ended without a result (exit status " + std::to_string(exit_status) + ")";
+  return r;
+}
+
+page_result page_not_started(const std::string &reason) {
+  page_result r;
+  r.message = "no worker process could be started: " + reason;
+  return r;
 }
 
 } // namespace ocrutil::tool

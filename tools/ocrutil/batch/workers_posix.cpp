@@ -1,7 +1,7 @@
 // workers_posix.cpp - the pages of a batch in worker processes: fork,
 // a pipe for the result, poll, and kill at the timeout.
 //
-//   runs_in_worker_processes, page_workers
+//   page_workers, page_worker_entry (none: a worker is a fork)
 //
 // Each job runs in a child forked from the tool, which runs the page in
 // its own copy of the process (the library's state with it), sends its
@@ -71,14 +71,7 @@ void write_whole(int fd, const std::string &bytes) {
     if (null > STDERR_FILENO)
       close(null);
   }
-  page_result result;
-  try {
-    result = run_page_job(job);
-  } catch (...) {
-    result.status = page_status::failed;
-    result.message = "the page's worker stopped on an error it could not name";
-  }
-  write_whole(fd, result_record(result));
+  write_whole(fd, result_record(run_worker_page(job)));
   close(fd);
   _exit(0);
 }
@@ -130,9 +123,7 @@ private:
   }
 
   void refuse_start(std::size_t job, steady::time_point started) {
-    page_result r;
-    r.status = page_status::failed;
-    r.message = std::string("no worker process could be started: ") + std::strerror(errno);
+    page_result r = page_not_started(std::strerror(errno));
     r.milliseconds = milliseconds_since(started);
     done_(job, r);
   }
@@ -186,9 +177,7 @@ private:
     bool whole = false;
     const page_result sent = parse_record(w.record, &whole);
     if (timed_out) {
-      r.status = page_status::timeout;
-      r.message =
-          "it ran past the page timeout of " + std::to_string(settings_.timeout.count()) + " s";
+      r = timed_out_page(settings_.timeout);
     } else if (WIFSIGNALED(status)) {
       r.status = page_status::crashed;
       r.message = signal_words(WTERMSIG(status));
@@ -197,9 +186,7 @@ private:
       // checker such as valgrind may set its own), the page ended so.
       r = sent;
     } else {
-      r.status = page_status::failed;
-      r.message = "its worker ended without a result (exit status " +
-                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+      r = page_without_result(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     r.milliseconds = milliseconds_since(w.start);
     done_(w.job, r);
@@ -213,7 +200,7 @@ private:
 
 } // namespace
 
-bool runs_in_worker_processes() { return true; }
+std::optional<int> page_worker_entry() { return std::nullopt; }
 
 void page_workers(const std::vector<page_job> &jobs, const worker_settings &settings,
                   const std::function<void(std::size_t, page_result)> &done) {

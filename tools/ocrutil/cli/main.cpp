@@ -1,5 +1,6 @@
 // main.cpp - the ocrutil program: run_tool over the process's own
-// arguments and standard streams.
+// arguments and standard streams (or, in a process that a batch started
+// as a page's worker, that page alone).
 //
 // Standard input is read a piece at a time, as a subcommand asks; standard
 // output is written and flushed as a subcommand gives it, and every write,
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 #endif
 
+#include "batch/page_worker.hpp"
 #include "cli/input_files.hpp"
 #include "cli/tool.hpp"
 #include "cli/tool_error.hpp"
@@ -59,6 +62,9 @@ bool is_terminal(std::FILE *f) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // A page's worker of a batch (Windows) runs its page and nothing else.
+  if (const std::optional<int> worker_status = ocrutil::tool::page_worker_entry())
+    return *worker_status;
 #if defined(_WIN32)
   // Texts in and out are bytes of BIG5, GB or UTF-8: no CR/LF translation.
   _setmode(_fileno(stdin), _O_BINARY);

@@ -280,11 +280,10 @@ command_syntax make_batch_syntax() {
       "names collide), and summary.csv: page, script, direction, characters,\n"
       "accuracy (when a truth lies beside the image), milliseconds, status (ok,\n"
       "failed, timeout, crashed, skipped) and message.  Each page runs in a worker\n"
-      "process of its own (the library's state is process-wide); on Windows the pages\n"
-      "run one after another in the tool's own process, with no timeout.  Progress\n"
-      "goes to standard error: a bar on a terminal, else a line a page.  Exit status\n"
-      "0 when every page succeeded, 3 when one or more failed (the summary names\n"
-      "them), 1 when the batch could not start.",
+      "process of its own (the library's state is process-wide; on Windows at most\n"
+      "64 at a time).  Progress goes to standard error: a bar on a terminal, else a\n"
+      "line a page.  Exit status 0 when every page succeeded, 3 when one or more\n"
+      "failed (the summary names them), 1 when the batch could not start.",
       {}};
   for (const option_syntax &o : page_command.syntax->options)
     if (std::find(std::begin(withheld_page_options), std::end(withheld_page_options), o.name) ==
