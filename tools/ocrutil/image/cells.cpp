@@ -385,18 +385,21 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // reach so far into each other nor span a CJK character.
         const bool spans =
             a >= full_across * across_full && !mark_last && reference.spans(u, across_full);
+        // Such a join costs what a full-size one does, but it stands on the
+        // grid as its extent says: narrower than a cell (《 in the half of
+        // its cell, a narrow kana) it is no full-size character in the
+        // middle of one.
         const bool locked = spans && reference.known && interlocked;
-        const bool full =
-            locked || (spans && e >= full_along * pitch && tallest >= tall_piece * across_full &&
-                       tallest <= tallest_full_piece * across_full);
-        const bool mark = !full && quote_like(atoms, start, end, m);
-        const double cost = full   ? costs.joined_full
-                            : mark ? costs.joined_mark
+        const bool full = spans && e >= full_along * pitch && tallest >= tall_piece * across_full &&
+                          tallest <= tallest_full_piece * across_full;
+        const bool mark = !full && !locked && quote_like(atoms, start, end, m);
+        const double cost = full || locked ? costs.joined_full
+                            : mark         ? costs.joined_mark
                                    : costs.joined_part + (mark_last ? costs.punctuation_last : 0);
         const double w = full ? weight_full : weight_middle;
         options.push_back(
             {true, 1, cost, w,
-             full || mark ? cell_char::kind::joined_full : cell_char::kind::joined_pitch,
+             full || locked || mark ? cell_char::kind::joined_full : cell_char::kind::joined_pitch,
              full || (e >= full_along * pitch && a >= grid_across * across_full), full, false,
              locked});
       }

@@ -26,9 +26,9 @@
 // and a thin glyph or a corner mark of punctuation in its own cell stays a
 // character.  Pieces that reach into one another along the line and
 // together span the line's full-size characters across it join as one
-// full-size character, on the grid or off it (the strokes of な or た in a
-// proportional font).  The grid is followed by an interval of possible cell starts,
-// narrowed by every cell of a run.
+// character at a full-size character's cost, on the grid or off it (the
+// strokes of な or た in a proportional font, the two chevrons of 《).  The grid is followed by an
+// interval of possible cell starts, narrowed by every cell of a run.
 //
 // In a column, two letters or digits set upright side by side in one cell
 // (the way vertical text sets "12" or "JR") are read as two characters,
