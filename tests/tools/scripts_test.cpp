@@ -112,6 +112,8 @@ struct script_case {
   const char *text; // UTF-8, {XY} a touching pair
   // The other Chinese encoding's text must hold these bytes (empty: none).
   const char *other_holds;
+  // The pair's cut lies within 3 pixels of the boundary between its inks.
+  bool cut_close = true;
 };
 
 // Ordinary prose, with Latin words, digits, punctuation and a touching pair.
@@ -133,11 +135,14 @@ TEST(ToolScripts, EveryScriptAndDirectionAfterTheLayout) {
       {"tc", false, &serif, "3", tc_text, "\xCA\xE9\xB5\xEA"},
       {"tc", true, &sans, "3", tc_text, "\xCA\xE9\xB5\xEA"},
       {"sc", false, &sans, "2", sc_text, "\xAF\xF9\xC0\x5D"},
-      {"sc", true, &serif, "2", sc_text, "\xAF\xF9\xC0\x5D"},
+      // Down these columns the inks of 今年 and of 떡볶 overlap over
+      // several rows: no straight cut parts them, and the row profile's
+      // valley lies off the boundary.
+      {"sc", true, &serif, "2", sc_text, "\xAF\xF9\xC0\x5D", false},
       {"ja", false, &sans, "0", ja_text, ""},
       {"ja", true, &serif, "0", ja_text, ""},
       {"ko", false, &nanum, "0", ko_text, ""},
-      {"ko", true, &sans, "1", ko_text, ""},
+      {"ko", true, &sans, "1", ko_text, "", false},
   };
   scratch_dir dir("tool-scripts");
   for (const script_case &c : cases) {
@@ -173,15 +178,13 @@ TEST(ToolScripts, EveryScriptAndDirectionAfterTheLayout) {
     }
 
     // The one touching pair, handed over as one box and cut by the library
-    // (both its characters read right, above).  Across, the cut lies within
-    // 3 pixels of the column between the inks.  Down a column the first
-    // character's last strokes often hang into the second's rows as a
-    // thin tail, a flat valley of the row profile whose first row the
-    // library takes, so there the cut only has to part the two boxes.
+    // (both its characters read right, above), within 3 pixels of the
+    // column (down a column: the row) between the inks where a straight
+    // cut can part them.
     ASSERT_EQ(f.pairs.pairs.size(), 1u);
     const auto &pair = f.pairs.pairs[0];
     EXPECT_TRUE(pair.cut) << pair.names;
-    if (!c.vertical) {
+    if (c.cut_close) {
       EXPECT_LE(pair.off, 3) << pair.names;
     }
     EXPECT_EQ(f.splits.cuts(), 1);

@@ -291,6 +291,11 @@ const std::vector<hazard> hazards = {
     {"kana with voicing marks and corner commas",
      "はい、わかりました。明日、駅で\n会いましょう。よろしく。\n",
      {"--font", fonts + "opentype/ipafont-mincho/ipam.ttf", "--script", "ja", "--size", "14"}},
+    {"kana of a proportional font",
+     "夏休みに、みんなで海へ行きました。\n楽しかったので、また来年も行きたいな。\n",
+     {"--font", fonts + "opentype/ipafont-gothic/ipagp.ttf", "--script", "ja", "--size", "12"},
+     // The two strokes of か stand apart, off any grid, and read as two.
+     1},
     {"touching pairs",
      "這些{字相}連，要用{切割}找出\n邊界，{讀出}每一個字。\n",
      {"--font", fonts + "opentype/noto/NotoSerifCJK-Regular.ttc:3"}},

@@ -253,6 +253,7 @@ struct state {
   bool stepped = false; // in step with the character before
   bool letter = false;  // one piece, smaller than a grid cell, off the grid
   bool joined = false;  // of several pieces
+  bool locked = false;  // ... reaching into one another: no Latin letters
   double weight = 0;
   int prev = -1;                  // index of the state before, -1 the line's start
   std::size_t start = 0, end = 0; // atoms of the last character
@@ -311,7 +312,10 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
       frame_box u;
       bool upright = false, gaps_ok = true;
       int reach = std::numeric_limits<int>::min(), tallest = 0, widest = 0, widest_gap = 0;
+      bool interlocked = true;
       for (std::size_t i = start; i < end; ++i) {
+        if (i > start && atoms[i].box.u0 > reach)
+          interlocked = false;
         upright = upright || atoms[i].upright;
         tallest = std::max(tallest, atoms[i].box.across());
         widest = std::max(widest, atoms[i].box.along());
@@ -334,6 +338,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         bool grid = false;     // a grid cell's size: a character, not a letter or a mark
         bool strong = false;   // one piece that size, a full-size join, a wide box
         bool overfull = false; // holds a piece wider than a cell
+        bool locked = false;   // of pieces reaching into one another
       };
       std::vector<option> options;
       if (k == 1) {
@@ -373,19 +378,30 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
         // A comma set in the middle of its cell (Taiwan's forms) before a
         // character's first piece is no part of it either.
         const bool mark_last = punctuation_at_an_end(atoms, start, end, u, m, vertical);
-        const bool full = e >= full_along * pitch && a >= full_across * across_full &&
-                          tallest >= tall_piece * across_full &&
-                          tallest <= tallest_full_piece * across_full && !mark_last &&
-                          reference.spans(u, across_full);
-        const bool mark = !full && quote_like(atoms, start, end, m);
-        const double cost = full   ? costs.joined_full
-                            : mark ? costs.joined_mark
+        // Pieces that reach into one another along the line and together
+        // span the line's full-size characters across it are the strokes
+        // of one character, however narrow or short each (the kana な, た,
+        // り of a proportional font, off any grid); Latin letters neither
+        // reach so far into each other nor span a CJK character.
+        const bool spans =
+            a >= full_across * across_full && !mark_last && reference.spans(u, across_full);
+        // Such a join costs what a full-size one does, but it stands on the
+        // grid as its extent says: narrower than a cell (《 in the half of
+        // its cell, a narrow kana) it is no full-size character in the
+        // middle of one.
+        const bool locked = spans && reference.known && interlocked;
+        const bool full = spans && e >= full_along * pitch && tallest >= tall_piece * across_full &&
+                          tallest <= tallest_full_piece * across_full;
+        const bool mark = !full && !locked && quote_like(atoms, start, end, m);
+        const double cost = full || locked ? costs.joined_full
+                            : mark         ? costs.joined_mark
                                    : costs.joined_part + (mark_last ? costs.punctuation_last : 0);
         const double w = full ? weight_full : weight_middle;
         options.push_back(
             {true, 1, cost, w,
-             full || mark ? cell_char::kind::joined_full : cell_char::kind::joined_pitch,
-             full || (e >= full_along * pitch && a >= grid_across * across_full), full});
+             full || locked || mark ? cell_char::kind::joined_full : cell_char::kind::joined_pitch,
+             full || (e >= full_along * pitch && a >= grid_across * across_full), full, false,
+             locked});
       }
       for (const option &o : options) {
         const double lo = u.u1 + 1 - o.cells * pitch - tol, hi = u.u0 + tol;
@@ -478,6 +494,7 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           s.grid = o.grid, s.strong = o.strong;
           s.letter = k == 1 && !o.grid && !s.stepped;
           s.joined = k > 1;
+          s.locked = o.locked;
           // Pieces over two cells stand only in a run of the grid, in step
           // with the cell before them, unless one of them is wider than a
           // cell itself.
@@ -486,8 +503,8 @@ std::vector<cell_char> group_cells(const std::vector<cell_piece> &pieces, const 
           if (prev >= 0) {
             const state &p = states[static_cast<std::size_t>(prev)];
             const bool near = u.u0 - p.ink_end - 1 <= word_gap * m.full_along;
-            if (near &&
-                ((s.joined && !s.stepped && p.letter) || (s.letter && p.joined && !p.stepped)))
+            if (near && ((s.joined && !s.stepped && !s.locked && p.letter) ||
+                         (s.letter && p.joined && !p.stepped && !p.locked)))
               s.cost += costs.beside_letters;
           }
           if (o.cell) {

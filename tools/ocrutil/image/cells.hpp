@@ -24,8 +24,11 @@
 // step with their neighbours), while the letters of a Latin word, each
 // off the grid and too small together for a full character, stay apart,
 // and a thin glyph or a corner mark of punctuation in its own cell stays a
-// character.  The grid is followed by an interval of possible cell starts,
-// narrowed by every cell of a run.
+// character.  Pieces that reach into one another along the line and
+// together span the line's full-size characters across it join as one
+// character at a full-size character's cost, on the grid or off it (the
+// strokes of な or た in a proportional font, the two chevrons of 《).  The grid is followed by an
+// interval of possible cell starts, narrowed by every cell of a run.
 //
 // In a column, two letters or digits set upright side by side in one cell
 // (the way vertical text sets "12" or "JR") are read as two characters,

@@ -7,8 +7,9 @@
 // Three jobs, one function each: choose_cut asks binimg_profile for the
 // cuts of the box (the valleys of the projection, method 1, or failing
 // them the one best cut near the middle, method 3) and takes the one
-// nearest where the box's first character should end (the box shared out
-// among the characters it holds); split_at takes a
+// nearest where the box's first character should end (halfway between
+// one measured character from the box's start and the box shared out
+// among its characters); split_at takes a
 // second node from char_alloc and moves the boundary there
 // (UpdateBoundaryBetweenCharacters); the step records each box, cut or
 // kept whole, in the figures, from which the picture and the report draw.
@@ -58,11 +59,17 @@ struct cut_choice {
 std::optional<cut_choice> choose_cut(page_run &run, const line_axis &axis, const BOX &box,
                                      int cell) {
   const int first = axis.start(box), last = axis.end(box);
+  // Where the first character should end: halfway between one measured
+  // character from the box's start and the box shared out among the
+  // characters it holds (at least two).  The box starts with the first
+  // character's ink and ends with the last's, and characters set close
+  // enough to touch lose the bearings between them: shared out, the cut
+  // falls short wherever the later character is the smaller (a kanji and a
+  // kana, 餌を); one measured character on, it falls long wherever the
+  // first is narrower than the line's characters (떡볶 in a Hangul font).
   const int extent = last - first + 1;
-  // Where the first character should end: the box shared out among the
-  // characters it holds, at least two.
   const int count = std::max(2, (extent + cell / 2) / cell);
-  const int expected = first + extent / count - 1;
+  const int expected = first + (cell + extent / count) / 2 - 1;
   // The valleys of the projection (method 1), the nearest to where the
   // cut should be; failing them the one best cut near the middle (method
   // 3, a fifth of a cell of margin trimmed at each end).
