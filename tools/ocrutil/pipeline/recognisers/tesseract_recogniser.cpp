@@ -25,13 +25,18 @@
 // is the same either way), so a line is read without them first, and
 // again with them where it holds a reading the pipeline asked for
 // (want_alternatives_of: the Class II filter's characters).  A box is
-// always read with them.
+// always read with them: in the single-character mode with the packs
+// across, and on a page read down its columns as a column of one, laid on
+// its side, with the vertical packs (so that such a page loads those
+// alone, as Tesseract reading the page itself does).
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
-// Each engine is loaded once for the run and serves every line.  Only the
-// native build links Tesseract, and only where pkg-config finds it at
-// configure time; elsewhere the factory refuses it.
+// Each engine is loaded once for the run and serves every line: the one
+// the page's direction reads with at once (so that missing data is told
+// before anything is read), the other on its first use.  Only the native
+// build links Tesseract, and only where pkg-config finds it at configure
+// time; elsewhere the factory refuses it.
 
 #include <algorithm>
 #include <optional>
@@ -180,7 +185,12 @@ public:
       : how_(how), dpi_(options.dpi),
         across_languages_(tesseract_languages(options, text_direction::horizontal)),
         down_languages_(tesseract_languages(options, text_direction::vertical)),
-        across_(across_languages_, dpi_) {}
+        columns_(how == tesseract_reading::lines && options.vertical) {
+    if (columns_)
+      down();
+    else
+      across();
+  }
 
   std::string_view name() const override {
     return how_ == tesseract_reading::lines ? "tesseract" : "tesseract-char";
@@ -191,7 +201,8 @@ public:
       return version + ", " + across_languages_ + ", one character a box (--psm 10)";
     return version + ", whole lines: across with " + across_languages_ + " (--psm 7), down with " +
            down_languages_ +
-           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10)";
+           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10 "
+           "across, laid on its side and --psm 7 down)";
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
   void want_alternatives_of(std::vector<std::string> readings) override {
@@ -199,8 +210,17 @@ public:
   }
 
   std::vector<symbol> read_box(const bitmap &page, const rect &box) override {
-    const grey_image g = grey_of(page, box, false);
-    std::vector<symbol> found = across_.read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
+    std::vector<symbol> found;
+    if (columns_) {
+      // A box of a page read down its columns: a column of one character
+      // laid on its side, read by the vertical packs as its column is
+      // (in the single-character mode they read nothing).
+      const grey_image g = grey_of(page, box, true);
+      found = down().read(g, tesseract::PSM_SINGLE_LINE, true, 1);
+    } else {
+      const grey_image g = grey_of(page, box, false);
+      found = across().read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
+    }
     // The box asked about is where the character is.
     for (symbol &s : found)
       s.box = box;
@@ -211,9 +231,7 @@ public:
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
     const std::size_t all = static_cast<std::size_t>(-1);
-    if (line.vertical && !down_)
-      down_.emplace(down_languages_, dpi_);
-    tesseract_engine &engine = line.vertical ? *down_ : across_;
+    tesseract_engine &engine = line.vertical ? down() : across();
     const auto mode = tesseract::PSM_SINGLE_LINE;
     std::vector<symbol> found = engine.read(g, mode, false, all);
     if (std::any_of(found.begin(), found.end(),
@@ -225,12 +243,24 @@ public:
   }
 
 private:
+  // Each engine loaded on its first use.
+  tesseract_engine &across() {
+    if (!across_)
+      across_.emplace(across_languages_, dpi_);
+    return *across_;
+  }
+  tesseract_engine &down() {
+    if (!down_)
+      down_.emplace(down_languages_, dpi_);
+    return *down_;
+  }
+
   tesseract_reading how_;
   int dpi_;
   std::string across_languages_, down_languages_;
+  bool columns_; // reading a page's columns
   std::unordered_set<std::string> wanted_;
-  tesseract_engine across_;
-  std::optional<tesseract_engine> down_;
+  std::optional<tesseract_engine> across_, down_;
 };
 
 } // namespace
