@@ -3,11 +3,11 @@
 //
 //   make_tesseract_recogniser, tesseract_built
 //
-// An image (a line's ink, or a character box) is copied out as an 8-bit
-// grey image (ink 0, paper 255) with a margin of paper round it.  A line
-// across is read in the single-line page mode, a box in the
-// single-character mode.  A column down the page is read with the vertical
-// packs (a second engine, loaded on the first column) laid on its side,
+// An image (a line's ink, or a character box) is copied out as a binary
+// image (Tesseract then skips its thresholding) with a margin of paper
+// round it.  A line across is read in the single-line page mode, a box
+// in the single-character mode.  A column down the page is read with the
+// vertical packs (an engine of their own) laid on its side,
 // its top to the left, in the single-line mode: that is how the vertical
 // block mode (--psm 5) reads a column within, but its symbols' boxes come
 // back in no frame of the page (each the same sliver), where a column laid
@@ -61,11 +61,14 @@ namespace {
 constexpr int margin = 12;
 constexpr const char *null_device = "/dev/null";
 
-// The pixels of a bitmap's rectangle as grey, with the margin round them;
-// turned a quarter counter-clockwise for a column (its top to the left),
-// as Tesseract's vertical packs read a column.
+// The pixels of a bitmap's rectangle as Tesseract takes a binary image
+// (rows of packed bits, the first pixel the most significant, paper 1), so
+// that it has nothing to threshold, with the margin round them; turned a
+// quarter counter-clockwise for a column (its top to the left), as
+// Tesseract's vertical packs read a column.
 struct grey_image {
   int width = 0, height = 0;
+  int stride = 0;      // bytes a row
   rect from;           // the bitmap's rectangle it shows
   bool turned = false; // a column laid on its side
   std::vector<unsigned char> pixels;
@@ -92,14 +95,17 @@ grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
   const int across = r.x1 - r.x0 + 1 + 2 * margin, down = r.y1 - r.y0 + 1 + 2 * margin;
   g.width = turned ? down : across;
   g.height = turned ? across : down;
-  g.pixels.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
+  g.stride = (g.width + 7) / 8;
+  g.pixels.assign(static_cast<std::size_t>(g.stride) * static_cast<std::size_t>(g.height), 0xFF);
   for (int y = r.y0; y <= r.y1; ++y)
     for (int x = r.x0; x <= r.x1; ++x)
       if (image.ink(x, y)) {
         const int u = turned ? y - r.y0 + margin : x - r.x0 + margin;
         const int v = turned ? r.x1 - x + margin : y - r.y0 + margin;
-        g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.width) +
-                 static_cast<std::size_t>(u)] = 0;
+        unsigned char &byte =
+            g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.stride) +
+                     static_cast<std::size_t>(u >> 3)];
+        byte = static_cast<unsigned char>(byte & ~(0x80u >> (u & 7)));
       }
   return g;
 }
@@ -137,7 +143,7 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
   api_.SetPageSegMode(mode);
   // The LSTM's best choices a character beside its reading, or none.
   api_.SetVariable("lstm_choice_mode", alternatives ? "2" : "0");
-  api_.SetImage(g.pixels.data(), g.width, g.height, 1, g.width);
+  api_.SetImage(g.pixels.data(), g.width, g.height, 0, g.stride);
   api_.SetSourceResolution(dpi_);
   if (api_.Recognize(nullptr) != 0) {
     api_.Clear();
