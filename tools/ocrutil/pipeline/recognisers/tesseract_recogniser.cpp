@@ -7,13 +7,13 @@
 // image (Tesseract then skips its thresholding) with a margin of paper
 // round it.  A line across is read in the single-line page mode, a box
 // in the single-character mode.  A column down the page is read with the
-// vertical packs (an engine of their own) laid on its side,
-// its top to the left, in the single-line mode: that is how the vertical
-// block mode (--psm 5) reads a column within, but its symbols' boxes come
-// back in no frame of the page (each the same sliver), where a column laid
-// down by the tool gives boxes along it as a line's are, which the tool
-// turns back.  Each symbol
-// the result iterator gives at symbol level comes with its box and its
+// vertical packs (an engine of their own) laid on its side, its top to the
+// left, in the single-block mode: that is how the vertical block mode
+// (--psm 5) reads a column within, but its symbols' boxes come back in no
+// frame of the page (each the same sliver), where a column laid down by
+// the tool gives boxes along it as a line's are, which the tool turns
+// back.  Each symbol the result iterator gives at symbol level comes with
+// its box and its
 // alternatives: the symbol's own text at its own confidence first, then
 // the choice iterator's other readings (lstm_choice_mode 2), surer first,
 // none ranked above the symbol itself (the choices of a symbol are not
@@ -207,7 +207,7 @@ public:
       return version + ", " + across_languages_ + ", one character a box (--psm 10)";
     return version + ", whole lines: across with " + across_languages_ + " (--psm 7), down with " +
            down_languages_ +
-           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10 "
+           " (each column laid on its side, --psm 6); a box no symbol covers alone (--psm 10 "
            "across, laid on its side and --psm 7 down)";
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
@@ -238,7 +238,10 @@ public:
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
     const std::size_t all = static_cast<std::size_t>(-1);
     tesseract_engine &engine = line.vertical ? down() : across();
-    const auto mode = tesseract::PSM_SINGLE_LINE;
+    // A column on its side reads better in the block mode, which finds the
+    // line in it itself (the corpus down the page: Traditional Chinese
+    // 87.5 to 87.8 %, Japanese 96.6 to 96.8 %; across it reads worse).
+    const auto mode = line.vertical ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SINGLE_LINE;
     std::vector<symbol> found = engine.read(g, mode, false, all);
     if (std::any_of(found.begin(), found.end(),
                     [&](const symbol &s) { return wanted_.count(s.text) != 0; }))
