@@ -46,8 +46,9 @@ TEST(ToolCorrections, EachStageIsScoredAndTheBlanksCountInTheSpacedForm) {
   const scripted_result r = run_scripted({});
   const auto &stages = r.figures.reading.corrections.stages;
   ASSERT_TRUE(r.figures.reading.corrections.scored);
-  // Recognition, three filters, the blanks, the words and the widths.
-  ASSERT_EQ(stages.size(), 7u);
+  // Recognition, three filters, the blanks, the words, the widths and the
+  // marks.
+  ASSERT_EQ(stages.size(), 8u);
   EXPECT_EQ(stages.front().name, "recognition");
   for (const auto &s : stages) {
     EXPECT_TRUE(s.chosen && s.applied) << s.name;
@@ -78,6 +79,36 @@ TEST(ToolCorrections, WidthsFollowTheContext) {
   EXPECT_EQ(line_one, "\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C"
                       "O,R"
                       "\xE7\xAF\x84\xE3\x80\x82");
+}
+
+TEST(ToolCorrections, AMarkIsJudgedByItsInk) {
+  // Marks of some 13 pixels as a page at 300 dpi has them: a ring, the
+  // ring a scan broke, a comma (a round head, its tail down to the left).
+  auto mark = [](auto ink) {
+    tool::bitmap b(16, 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (ink(x - 8, y - 8))
+          b.set_ink(x, y);
+    return b;
+  };
+  auto ring = [](int dx, int dy) { return dx * dx + dy * dy >= 16 && dx * dx + dy * dy <= 40; };
+  auto broken = [&](int dx, int dy) { return ring(dx, dy) && !(dy >= -1 && dy <= 1 && dx > 0); };
+  auto comma = [](int dx, int dy) {
+    return dx * dx + dy * dy <= 16 || (dy > 0 && dy <= 9 && dx <= 2 - dy / 2 && dx >= -dy / 2);
+  };
+  const tool::rect box{1, 1, 14, 18};
+  const tool::mark_ink r = tool::ink_of_mark(mark(ring), box);
+  EXPECT_GE(r.enclosed, 30);
+  EXPECT_FALSE(r.centre);
+  const tool::mark_ink b = tool::ink_of_mark(mark(broken), box);
+  EXPECT_EQ(b.enclosed, 0);
+  EXPECT_FALSE(b.centre);
+  const tool::mark_ink c = tool::ink_of_mark(mark(comma), box);
+  EXPECT_EQ(c.enclosed, 0);
+  EXPECT_TRUE(c.centre);
+  // A box reaching past the page is clipped to it.
+  EXPECT_GE(tool::ink_of_mark(mark(ring), {-5, -5, 40, 40}).enclosed, 30);
 }
 
 TEST(ToolCorrections, ANumberKeepsItsHalfWidthCommaAndHalfWidthDigits) {
@@ -179,8 +210,9 @@ TEST(ToolCorrections, TheListOfCorrections) {
     tool::parse_corrections("widths,spelling");
     FAIL();
   } catch (const tool::tool_error &e) {
-    EXPECT_EQ(std::string(e.what()), "bad --corrections 'widths,spelling': 'spelling' is none of "
-                                     "all, none, lookalike, hongkong, classii, words, widths");
+    EXPECT_EQ(std::string(e.what()),
+              "bad --corrections 'widths,spelling': 'spelling' is none of "
+              "all, none, lookalike, hongkong, classii, words, widths, marks");
   }
   // Switched off, a correction changes nothing and says so.
   const scripted_result r = run_scripted(

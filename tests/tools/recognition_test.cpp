@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/tool_error.hpp"
@@ -67,8 +68,11 @@ TEST(ToolRecognition, TheWidthsMakeTheStrictAccuracyOfAChinesePage) {
   if (!f)
     GTEST_SKIP() << "no Tesseract or no chi_tra data";
   const auto &stages = f->reading.corrections.stages;
-  ASSERT_GE(stages.size(), 2u);
-  const auto &before = stages[stages.size() - 2], &after = stages.back();
+  const auto widths = std::find_if(stages.begin(), stages.end(), [](const auto &s) {
+    return s.name.find("full-width") != std::string::npos;
+  });
+  ASSERT_TRUE(widths != stages.end() && widths != stages.begin());
+  const auto &before = *(widths - 1), &after = *widths;
   EXPECT_GE(after.score.strict(), before.score.strict() + 0.02);
   EXPECT_EQ(after.score.normalised_errors, before.score.normalised_errors);
 }

@@ -141,12 +141,6 @@ pix_ptr pix_of(const bitmap &image) {
   return pix;
 }
 
-l_uint32 pixel_of(colour c) {
-  l_uint32 value = 0;
-  composeRGBPixel(c.r, c.g, c.b, &value);
-  return value;
-}
-
 // The pixel memory Leptonica takes for an image of this header: 1 to 16
 // bits a sample for one sample a pixel (or a colour map's index), 32 bits
 // a pixel for colour, rows padded to 32-bit words.  In 64 bits, so that no
@@ -276,10 +270,19 @@ std::string png_bytes(const std::string &path, const bitmap &image,
                       const std::vector<annotation> &annotations) {
   quiet();
   const pix_ptr one_bit = pix_of(image);
-  pix_ptr pix(
-      pixConvert1To32(nullptr, one_bit.get(), pixel_of(palette::paper), pixel_of(palette::ink)));
-  if (!pix)
+  // Eight bits a pixel through a colour map, paper and ink first and each
+  // annotation's colour added as it is drawn: the picture holds a handful
+  // of colours, and a page's PNG is encoded in a quarter of the time the
+  // same pixels take as RGB.
+  pix_ptr pix(pixConvert1To8(nullptr, one_bit.get(), 0, 1));
+  PIXCMAP *map = pixcmapCreate(8);
+  if (!pix || map == nullptr) {
+    pixcmapDestroy(&map);
     throw tool_error("cannot write " + in_quotes(path) + ": out of memory");
+  }
+  for (const colour c : {palette::paper, palette::ink})
+    pixcmapAddColor(map, c.r, c.g, c.b);
+  pixSetColormap(pix.get(), map);
   for (const annotation &a : annotations) {
     const rect &b = a.where;
     const auto r = static_cast<l_uint8>(a.paint.r), g = static_cast<l_uint8>(a.paint.g),

@@ -17,8 +17,9 @@
 //                         layout's)
 //   load_class_ii_filter  OCR_InitClassIIFilter with the script's list
 //   lookalike_completion, hong_kong_removal, class_ii_filter,
-//   word_correction, width_forms
+//   word_correction, width_forms, mark_shapes
 //                         the corrections themselves
+//   mark_ink, ink_of_mark the ink of a mark, which mark_shapes judges by
 //
 // Each correction returns how many characters it changed (look-alike
 // completion: the lists it lengthened; the others: the first candidates
@@ -53,6 +54,17 @@ int hong_kong_removal(page_run &run);
 int class_ii_filter(page_run &run);
 int word_correction(page_run &run);
 int width_forms(page_run &run);
+int mark_shapes(page_run &run);
+
+// What a mark's ink inside its box is like: the paper it encloses (in
+// pixels) and whether it reaches the box's centre (the 3 x 3 pixels
+// there): a ring encloses paper round a centre of paper, a comma's stroke
+// encloses none and crosses the centre.
+struct mark_ink {
+  int enclosed = 0;
+  bool centre = false;
+};
+mark_ink ink_of_mark(const bitmap &page, const rect &box);
 
 inline constexpr correction correction_table[] = {
     {"lookalike", "look-alike completion (OCR_AppendVANTOresult)", true, lookalike_completion},
@@ -60,6 +72,7 @@ inline constexpr correction correction_table[] = {
     {"classii", "the Class II filter (OCR_RemoveClassIICharacter)", true, class_ii_filter},
     {"words", "Latin words against the word list (match_wordlist)", true, word_correction},
     {"widths", "full-width and half-width forms by the script's convention", true, width_forms},
+    {"marks", "the full stop and the comma told apart by their ink", true, mark_shapes},
 };
 
 std::vector<std::string> default_corrections();

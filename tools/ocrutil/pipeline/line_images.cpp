@@ -106,7 +106,8 @@ rect line_image::to_page(const rect &r) const {
   return {back(r.x0, x0), r.y0 + y0, back(r.x1, x0), r.y1 + y0};
 }
 
-line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE *line) {
+line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE *line,
+                          const std::vector<rect> &lost) {
   line_image cut;
   cut.box = line_box(line);
   cut.vertical = is_vertical(line);
@@ -117,12 +118,15 @@ line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE 
   const rect wide =
       clipped({cut.box.x0 - pad, cut.box.y0 - pad, cut.box.x1 + pad, cut.box.y1 + pad},
               {0, 0, page.width - 1, page.height - 1});
-  // The page inside the box, less other lines' characters (then this
-  // line's back in: the boxes of two skewed lines can overlap).
+  // The lost marks inside the box, less other lines' characters, then this
+  // line's characters (the boxes of two skewed lines can overlap): the
+  // specks of noise between the characters stay out.
   line_image clean;
   clean.x0 = wide.x0, clean.y0 = wide.y0;
   clean.pixels = bitmap(wide.x1 - wide.x0 + 1, wide.y1 - wide.y0 + 1);
-  copy_into(clean, page, wide, true);
+  for (const rect &c : lost)
+    if (overlap(c, wide) > 0)
+      copy_into(clean, page, c, true);
   for_each_line(tree, [&](const LINE_NODE *other) {
     if (other == line)
       return;

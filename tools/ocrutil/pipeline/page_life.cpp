@@ -33,6 +33,7 @@ const std::vector<page_step> &page_life() {
       {"score blanks", score_blanks_step},
       {"word correction", correction_step<3>},
       {"width forms", correction_step<4>},
+      {"mark shapes", correction_step<5>},
       {"merge", merge_step},
       {"read back", read_back_step},
       {"pairs", pairs_step},

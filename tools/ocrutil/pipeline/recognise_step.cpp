@@ -32,7 +32,8 @@ void recognise_step(page_run &run) {
   if (reader.reads_lines()) {
     const std::vector<rect> lost = run.image_work([&] { return lost_components(run.layout); });
     for_each_line(run.block, [&](LINE_NODE *line) {
-      line_image image = run.image_work([&] { return cut_line_image(run.image, run.block, line); });
+      line_image image =
+          run.image_work([&] { return cut_line_image(run.image, run.block, line, lost); });
       if (image.pixels.width == 0)
         return;
       std::vector<symbol> found = counted(run.recognition([&] { return reader.read_line(image); }));

@@ -30,16 +30,27 @@ constexpr double join_cells = 1.25;
 constexpr double narrow_join_cells = 0.6;
 constexpr double pair_cells = 1.4;
 constexpr double narrow_pair_cells = 0.5;
+// A narrow symbol beside a wide one (a Korean full stop set close after
+// its syllable, a quotation mark before a Chinese character) needs the
+// node only a little under a cell long, with both starts on it and the
+// two boxes apart.
+constexpr double mixed_pair_cells = 0.9;
 // Each start of a pair lies at most this many cells off the node.
 constexpr double pair_reach = 0.5;
+// A start this many cells past a node's end costs nothing yet: an LSTM's
+// box starts late, down a column most of all (there half its symbols
+// start at the next character's start), and seldom early.
+constexpr double late_start = 0.2;
 
 int length(const span &s) { return s.hi - s.lo + 1; }
 span joined(const span &a, const span &b) { return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; }
 
-// How far, in cells, a symbol's start lies outside a node (at most one).
+// How far, in cells, a symbol's start lies outside a node (at most one),
+// a late start forgiven a little.
 double off(const symbol_span &s, const span &node, int cell) {
   const int at = s.extent.lo;
-  const int outside = at < node.lo ? node.lo - at : at > node.hi ? at - node.hi : 0;
+  const int end = node.hi + static_cast<int>(late_start * cell);
+  const int outside = at < node.lo ? node.lo - at : at > end ? at - end : 0;
   return std::min(1.0, static_cast<double>(outside) / std::max(cell, 1));
 }
 
@@ -82,8 +93,13 @@ std::vector<meeting_group> align_symbols(std::span<const symbol_span> symbols,
       const symbol_span &a = symbols[i - 2], &b = symbols[i - 1];
       const span &node = nodes[j - 1];
       const double a_off = off(a, node, cell), b_off = off(b, node, cell);
-      const double least = a.narrow && b.narrow ? narrow_pair_cells : pair_cells;
+      const bool mixed = a.narrow != b.narrow;
+      const double least = a.narrow && b.narrow ? narrow_pair_cells
+                           : mixed              ? mixed_pair_cells
+                                                : pair_cells;
       if (a_off > pair_reach || b_off > pair_reach || length(node) < least * cell)
+        return none;
+      if (mixed && (a_off > 0 || b_off > 0 || a.extent.hi >= b.extent.lo))
         return none;
       return a_off + b_off + group_cost;
     }

@@ -13,7 +13,9 @@
 // box starts, and not simply put on the node it overlaps most: the
 // symbols and the nodes are aligned in reading order, as two sequences,
 // at the least cost.  A symbol on a node costs how far its start lies
-// outside the node, in characters (at most one); a node left alone, or a
+// outside the node, in characters (at most one; a start a fifth of a
+// character past the node's end costs nothing, since the boxes start late
+// far more often than early); a node left alone, or a
 // symbol left alone over ink the segmentation lost (a component no
 // character holds), costs one; a symbol left alone over the nodes' own ink
 // costs three (its box lies off, or the reader saw more than there is),
@@ -21,7 +23,9 @@
 // however far off their boxes lie.  Two symbols on one node (a touching
 // pair the segmentation missed) need both starts on the node and the node
 // as long as two characters (half a character when both are narrow: two
-// Latin letters that touch make one node of a cell or less).  One symbol
+// Latin letters that touch make one node of a cell or less; nine tenths
+// of one when one is narrow, a mark set close to its character, and then
+// both boxes on the node and apart).  One symbol
 // on two nodes (a character in two parts; or in three or four, where the
 // boxes were cut too small) needs them together no longer than a character
 // may be (a half-width one under a narrow symbol: two digits read as one

@@ -3,17 +3,17 @@
 //
 //   make_tesseract_recogniser, tesseract_built
 //
-// An image (a line's ink, or a character box) is copied out as an 8-bit
-// grey image (ink 0, paper 255) with a margin of paper round it.  A line
-// across is read in the single-line page mode, a box in the
-// single-character mode.  A column down the page is read with the vertical
-// packs (a second engine, loaded on the first column) laid on its side,
-// its top to the left, in the single-line mode: that is how the vertical
-// block mode (--psm 5) reads a column within, but its symbols' boxes come
-// back in no frame of the page (each the same sliver), where a column laid
-// down by the tool gives boxes along it as a line's are, which the tool
-// turns back.  Each symbol
-// the result iterator gives at symbol level comes with its box and its
+// An image (a line's ink, or a character box) is copied out as a binary
+// image (Tesseract then skips its thresholding) with a margin of paper
+// round it.  A line across is read in the single-line page mode, a box
+// in the single-character mode.  A column down the page is read with the
+// vertical packs (an engine of their own) laid on its side, its top to the
+// left, in the single-block mode: that is how the vertical block mode
+// (--psm 5) reads a column within, but its symbols' boxes come back in no
+// frame of the page (each the same sliver), where a column laid down by
+// the tool gives boxes along it as a line's are, which the tool turns
+// back.  Each symbol the result iterator gives at symbol level comes with
+// its box and its
 // alternatives: the symbol's own text at its own confidence first, then
 // the choice iterator's other readings (lstm_choice_mode 2), surer first,
 // none ranked above the symbol itself (the choices of a symbol are not
@@ -25,13 +25,18 @@
 // is the same either way), so a line is read without them first, and
 // again with them where it holds a reading the pipeline asked for
 // (want_alternatives_of: the Class II filter's characters).  A box is
-// always read with them.
+// always read with them: in the single-character mode with the packs
+// across, and on a page read down its columns as a column of one, laid on
+// its side, with the vertical packs (so that such a page loads those
+// alone, as Tesseract reading the page itself does).
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
-// Each engine is loaded once for the run and serves every line.  Only the
-// native build links Tesseract, and only where pkg-config finds it at
-// configure time; elsewhere the factory refuses it.
+// Each engine is loaded once for the run and serves every line: the one
+// the page's direction reads with at once (so that missing data is told
+// before anything is read), the other on its first use.  Only the native
+// build links Tesseract, and only where pkg-config finds it at configure
+// time; elsewhere the factory refuses it.
 
 #include <algorithm>
 #include <optional>
@@ -56,11 +61,14 @@ namespace {
 constexpr int margin = 12;
 constexpr const char *null_device = "/dev/null";
 
-// The pixels of a bitmap's rectangle as grey, with the margin round them;
-// turned a quarter counter-clockwise for a column (its top to the left),
-// as Tesseract's vertical packs read a column.
+// The pixels of a bitmap's rectangle as Tesseract takes a binary image
+// (rows of packed bits, the first pixel the most significant, paper 1), so
+// that it has nothing to threshold, with the margin round them; turned a
+// quarter counter-clockwise for a column (its top to the left), as
+// Tesseract's vertical packs read a column.
 struct grey_image {
   int width = 0, height = 0;
+  int stride = 0;      // bytes a row
   rect from;           // the bitmap's rectangle it shows
   bool turned = false; // a column laid on its side
   std::vector<unsigned char> pixels;
@@ -87,14 +95,17 @@ grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
   const int across = r.x1 - r.x0 + 1 + 2 * margin, down = r.y1 - r.y0 + 1 + 2 * margin;
   g.width = turned ? down : across;
   g.height = turned ? across : down;
-  g.pixels.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
+  g.stride = (g.width + 7) / 8;
+  g.pixels.assign(static_cast<std::size_t>(g.stride) * static_cast<std::size_t>(g.height), 0xFF);
   for (int y = r.y0; y <= r.y1; ++y)
     for (int x = r.x0; x <= r.x1; ++x)
       if (image.ink(x, y)) {
         const int u = turned ? y - r.y0 + margin : x - r.x0 + margin;
         const int v = turned ? r.x1 - x + margin : y - r.y0 + margin;
-        g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.width) +
-                 static_cast<std::size_t>(u)] = 0;
+        unsigned char &byte =
+            g.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(g.stride) +
+                     static_cast<std::size_t>(u >> 3)];
+        byte = static_cast<unsigned char>(byte & ~(0x80u >> (u & 7)));
       }
   return g;
 }
@@ -132,7 +143,7 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
   api_.SetPageSegMode(mode);
   // The LSTM's best choices a character beside its reading, or none.
   api_.SetVariable("lstm_choice_mode", alternatives ? "2" : "0");
-  api_.SetImage(g.pixels.data(), g.width, g.height, 1, g.width);
+  api_.SetImage(g.pixels.data(), g.width, g.height, 0, g.stride);
   api_.SetSourceResolution(dpi_);
   if (api_.Recognize(nullptr) != 0) {
     api_.Clear();
@@ -180,7 +191,12 @@ public:
       : how_(how), dpi_(options.dpi),
         across_languages_(tesseract_languages(options, text_direction::horizontal)),
         down_languages_(tesseract_languages(options, text_direction::vertical)),
-        across_(across_languages_, dpi_) {}
+        columns_(how == tesseract_reading::lines && options.vertical) {
+    if (columns_)
+      down();
+    else
+      across();
+  }
 
   std::string_view name() const override {
     return how_ == tesseract_reading::lines ? "tesseract" : "tesseract-char";
@@ -191,7 +207,8 @@ public:
       return version + ", " + across_languages_ + ", one character a box (--psm 10)";
     return version + ", whole lines: across with " + across_languages_ + " (--psm 7), down with " +
            down_languages_ +
-           " (each column laid on its side, --psm 7); a box no symbol covers alone (--psm 10)";
+           " (each column laid on its side, --psm 6); a box no symbol covers alone (--psm 10 "
+           "across, laid on its side and --psm 7 down)";
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
   void want_alternatives_of(std::vector<std::string> readings) override {
@@ -199,8 +216,17 @@ public:
   }
 
   std::vector<symbol> read_box(const bitmap &page, const rect &box) override {
-    const grey_image g = grey_of(page, box, false);
-    std::vector<symbol> found = across_.read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
+    std::vector<symbol> found;
+    if (columns_) {
+      // A box of a page read down its columns: a column of one character
+      // laid on its side, read by the vertical packs as its column is
+      // (in the single-character mode they read nothing).
+      const grey_image g = grey_of(page, box, true);
+      found = down().read(g, tesseract::PSM_SINGLE_LINE, true, 1);
+    } else {
+      const grey_image g = grey_of(page, box, false);
+      found = across().read(g, tesseract::PSM_SINGLE_CHAR, true, 1);
+    }
     // The box asked about is where the character is.
     for (symbol &s : found)
       s.box = box;
@@ -211,10 +237,11 @@ public:
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
     const std::size_t all = static_cast<std::size_t>(-1);
-    if (line.vertical && !down_)
-      down_.emplace(down_languages_, dpi_);
-    tesseract_engine &engine = line.vertical ? *down_ : across_;
-    const auto mode = tesseract::PSM_SINGLE_LINE;
+    tesseract_engine &engine = line.vertical ? down() : across();
+    // A column on its side reads better in the block mode, which finds the
+    // line in it itself (the corpus down the page: Traditional Chinese
+    // 87.5 to 87.8 %, Japanese 96.6 to 96.8 %; across it reads worse).
+    const auto mode = line.vertical ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SINGLE_LINE;
     std::vector<symbol> found = engine.read(g, mode, false, all);
     if (std::any_of(found.begin(), found.end(),
                     [&](const symbol &s) { return wanted_.count(s.text) != 0; }))
@@ -225,12 +252,24 @@ public:
   }
 
 private:
+  // Each engine loaded on its first use.
+  tesseract_engine &across() {
+    if (!across_)
+      across_.emplace(across_languages_, dpi_);
+    return *across_;
+  }
+  tesseract_engine &down() {
+    if (!down_)
+      down_.emplace(down_languages_, dpi_);
+    return *down_;
+  }
+
   tesseract_reading how_;
   int dpi_;
   std::string across_languages_, down_languages_;
+  bool columns_; // reading a page's columns
   std::unordered_set<std::string> wanted_;
-  tesseract_engine across_;
-  std::optional<tesseract_engine> down_;
+  std::optional<tesseract_engine> across_, down_;
 };
 
 } // namespace
