@@ -5,7 +5,7 @@
 //   bitmap_view                       a bitmap in memory, row by row
 //   count_columns                     counted pixels per column of a rectangle
 //   ink_counters                      the counters of whole bytes' ink
-//   count_rows                        counted pixels per row of a rectangle
+//   count_rows, row_counters          counted pixels per row of a rectangle
 //
 // Eight pixels per byte, the most significant bit leftmost, a set bit ink;
 // the bit helpers (edge masks, ink and white counts) are frame/bits.hpp's.
@@ -46,5 +46,10 @@ std::span<const ink_counter> ink_counters() noexcept;
 // row within x0..x1, or with invert the white ones.
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
                 std::int32_t *counts) noexcept;
+// The forms of count_rows, one on each ink counter, in the same order;
+// count_rows uses the last.
+using row_counter = void (*)(const bitmap_view &bitmap, const BOX &rect, bool invert,
+                             std::int32_t *counts) noexcept;
+std::span<const row_counter> row_counters() noexcept;
 
 } // namespace ocrutil
