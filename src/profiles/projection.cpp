@@ -10,8 +10,9 @@
 // positions at or above the threshold are then found, and between each two
 // neighbouring runs the cut is the first lowest point of the valley.  A
 // normalised value reaches the threshold exactly when its count reaches
-// one least count, so the runs are found on the counts themselves and only
-// the valleys are normalised, position by position as they are searched.
+// one least count, so the runs are found on the counts themselves, and the
+// first lowest normalised value of a valley is found from its lowest count:
+// no position is normalised.
 //
 // Positions up to 32767 are accepted, the most a 16-bit cut position can
 // hold; the profile's size is computed in a wide type, so any page a bank
@@ -137,6 +138,11 @@ public:
     return value <= exact_limit ? by_level_.divide(value * percent)
                                 : static_cast<std::int32_t>(std::int64_t{value} * percent / level_);
   }
+  // The largest count whose normalised value is `normalised`: the counts
+  // v with v * 100 < (normalised + 1) * level.
+  std::int64_t largest_count_of(std::int32_t normalised) const noexcept {
+    return ((std::int64_t{normalised} + 1) * level_ + percent - 1) / percent - 1;
+  }
 
 private:
   std::int64_t level_;
@@ -146,7 +152,7 @@ private:
 // The least count whose normalised value reaches the threshold.  For a
 // count v and a threshold t > 0, the truncated v * 100 / level is at least
 // t exactly when v * 100 >= t * level: so the runs are found on the counts
-// as they are, and only the valleys between them are normalised.
+// as they are.
 std::int64_t least_run_count(int threshold, std::int64_t level) noexcept {
   if (threshold <= 0)
     return 0;
@@ -189,16 +195,19 @@ bool find_runs(projection &p, std::int64_t least) noexcept {
 }
 
 // The first position of first..last with the lowest normalised value.
+// Normalising keeps the order of the counts, merging some, so the lowest
+// normalised value is that of the lowest count, and the first position
+// with it is the first whose count is at most the largest count that
+// normalises to it: two plain scans, no position normalised.
 int valley_bottom(const projection &p, const normaliser &normalised, int first, int last) noexcept {
+  const std::int32_t *const profile = p.profile;
+  std::int32_t lowest = profile[first];
+  for (int j = first + 1; j <= last; ++j)
+    lowest = std::min(lowest, profile[j]);
+  const std::int64_t top = normalised.largest_count_of(normalised(lowest));
   int bottom = first;
-  std::int32_t lowest = normalised(p.profile[first]);
-  for (int j = first + 1; j <= last; ++j) {
-    const std::int32_t value = normalised(p.profile[j]);
-    if (value < lowest) {
-      lowest = value;
-      bottom = j;
-    }
-  }
+  while (profile[bottom] > top)
+    ++bottom;
   return bottom;
 }
 
