@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "frame/counted_arrays.hpp"
@@ -201,8 +203,14 @@ constexpr int strip_bits = strip_bytes * pixels_per_byte;
 // pixel in the word's top bit, whatever the byte order of the machine.
 strip_word strip_at(const std::uint8_t *p, int count) noexcept {
   strip_word w = 0;
-  for (int i = 0; i < strip_bytes; ++i)
-    w = (w << pixels_per_byte) | (i < count ? p[i] : 0u);
+  if (count == strip_bytes) {
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little)
+      w = __builtin_bswap64(w);
+    return w;
+  }
+  for (int i = 0; i < count; ++i)
+    w |= strip_word{p[i]} << (strip_bits - pixels_per_byte * (i + 1));
   return w;
 }
 
