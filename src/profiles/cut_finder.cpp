@@ -262,14 +262,14 @@ void column_profiles(const finder &f, const profile_view &v) noexcept {
 // Columns inked in row y and in each of its neighbours that lies in the
 // box; the first and last rows have one neighbour, and one outside the
 // box (the second row of a one-row box) is white.
-std::int32_t row_continuity(const scratch_bitmap &s, int y) noexcept {
+std::int32_t row_continuity(const scratch_bitmap &s, shared_ink_counter shared, int y) noexcept {
   const bitmap_view bits = view(s);
   const std::uint8_t *row = bits.row(y);
   const std::uint8_t *above = y > 0 ? bits.row(y - 1) : nullptr;
   const std::uint8_t *below = y + 1 < s.rows ? bits.row(y + 1) : nullptr;
   if (above == nullptr && below == nullptr)
     return 0; // a one-row box: its neighbour lies outside
-  return shared_ink(row, above, below, s.bytes_per_row);
+  return shared(row, above, below, s.bytes_per_row);
 }
 
 // White before the first and after the last ink pixel of row y, less the
@@ -292,8 +292,9 @@ std::int16_t row_margin(const scratch_bitmap &s, const tenths_of &of_height, int
 void row_profiles(const finder &f, const profile_view &v) noexcept {
   const scratch_bitmap &s = f.scratch();
   count_rows(view(s), scratch_box(s), false, v.ink.data());
+  const shared_ink_counter shared = shared_ink_counters().back();
   for (int y = 0; y < s.rows; ++y)
-    v.continuity[at(y)] = row_continuity(s, y);
+    v.continuity[at(y)] = row_continuity(s, shared, y);
   for (int y = f.lo(); y <= f.hi(); ++y)
     if (v.continuity[at(y)] == 0)
       v.ink[at(y)] = 0;

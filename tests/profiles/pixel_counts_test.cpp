@@ -233,8 +233,11 @@ TEST(RowMeasures, MatchByteByByteLoops) {
           last = i;
         }
       }
-      ASSERT_EQ(shared_ink(row, above, below, n), both) << start << " " << n;
-      ASSERT_EQ(shared_ink(row, nullptr, below, n), one) << start << " " << n;
+      for (shared_ink_counter shared : shared_ink_counters()) {
+        ASSERT_EQ(shared(row, above, below, n), both) << start << " " << n;
+        ASSERT_EQ(shared(row, nullptr, below, n), one) << start << " " << n;
+        ASSERT_EQ(shared(row, below, nullptr, n), one) << start << " " << n;
+      }
       ASSERT_EQ(first_inked_byte(row, n), first) << start << " " << n;
       ASSERT_EQ(last_inked_byte(row, n), last) << start << " " << n;
     }
