@@ -106,15 +106,16 @@ std::int64_t search_level(std::int32_t maxv, std::int64_t total, Sums &&sum_at_m
 }
 
 // The reference level, or 0 when no pixel counts.  No count exceeds the
-// pixels across the rectangle, so where they are fewer than the positions
-// (a word's columns, a page's rows) the counts are tallied by value and
-// read once; else each level tried sums them again.
+// pixels across the rectangle, so where they are a quarter of the
+// positions or fewer (a word's columns) the counts are tallied by value and
+// read once; else each level tried sums them again, four at a time, which
+// measured faster where the values are many.
 std::int64_t reference_level(const projection &p) noexcept {
   const std::int32_t *values = p.profile + p.start;
   const int n = p.end - p.start + 1;
   const std::int64_t across =
       p.columns ? std::int64_t{p.rect.y1} - p.rect.y0 + 1 : std::int64_t{p.rect.x1} - p.rect.x0 + 1;
-  if (across < tallied_values && across <= n) {
+  if (across < tallied_values && 4 * across <= n) {
     value_tally tally(values, n, static_cast<std::int32_t>(across));
     return search_level(tally.largest(), tally.total(),
                         [&tally](std::int32_t level) { return tally.sum_at_most(level); });
