@@ -37,8 +37,9 @@ void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
 
 // Counters of the ink of n whole bytes (n >= 0).  Every build has a
 // portable one, listed first; x86 builds add those for processors with a
-// population-count instruction and with AVX2, when this processor has them.  count_rows
-// uses the last; the tests hold them all to the same answers.
+// population-count instruction and with AVX2, when this processor has
+// them; the last is the fastest, and count_rows runs its loop inlined.  The
+// tests hold them all to the same answers.
 using ink_counter = int (*)(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept;
 std::span<const ink_counter> ink_counters() noexcept;
 
