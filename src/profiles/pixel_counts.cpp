@@ -20,9 +20,7 @@
 
 #include "profiles/counter_choice.hpp"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
+#include "profiles/x86_ink.hpp"
 
 namespace ocrutil {
 namespace {
@@ -110,7 +108,7 @@ void portable_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
   rows_with<portable_form>(bitmap, rect, invert, counts);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#ifdef OCRUTIL_X86_INK
 // x86 processors since about 2008 count a word's bits in one instruction,
 // which the portable build may not assume; this copy is compiled for it
 // and chosen at run time when the processor reports it.
@@ -121,43 +119,29 @@ popcnt_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    ink += __builtin_popcountll(word);
+    ink += popcnt_word(word);
   }
   for (; i < n; ++i)
-    ink += __builtin_popcount(bytes[i]);
+    ink += popcnt_byte(bytes[i]);
   return ink;
 }
 
-// With AVX2, 32 bytes at a time: each nibble's ink looked up in a
-// 16-entry table by a byte shuffle, and the 32 byte counts summed into four
-// 64-bit lanes.  Twice the population-count loop's speed on a text page.
-// Fewer than 32 bytes go to the population-count loop alone.
+// With AVX2, 32 bytes at a time: twice the population-count loop's speed
+// on a text page.  Fewer than 32 bytes go to the population-count loop.
 __attribute__((target("avx2,popcnt"))) [[gnu::always_inline]] inline int
 avx2_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
   if (n < 32)
     return popcnt_ink(bytes, n);
-  const __m256i nibble_ink = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1,
-                                              1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
   __m256i sums = _mm256_setzero_si256();
   std::ptrdiff_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-    const __m256i low = _mm256_and_si256(v, low_nibble);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibble);
-    const __m256i ink = _mm256_add_epi8(_mm256_shuffle_epi8(nibble_ink, low),
-                                        _mm256_shuffle_epi8(nibble_ink, high));
-    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(ink, _mm256_setzero_si256()));
-  }
-  alignas(32) std::uint64_t lanes4[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes4), sums);
-  return static_cast<int>(lanes4[0] + lanes4[1] + lanes4[2] + lanes4[3]) +
-         popcnt_ink(bytes + i, n - i);
+  for (; i + 32 <= n; i += 32)
+    add_byte_ink(sums, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i)));
+  return lane_total(sums) + popcnt_ink(bytes + i, n - i);
 }
 
 struct popcnt_form {
   __attribute__((target("popcnt"))) static int byte(std::uint8_t b) noexcept {
-    return __builtin_popcount(b);
+    return popcnt_byte(b);
   }
   __attribute__((target("popcnt"))) static int bytes(const std::uint8_t *p,
                                                      std::ptrdiff_t n) noexcept {
@@ -166,7 +150,7 @@ struct popcnt_form {
 };
 struct avx2_form {
   __attribute__((target("popcnt"))) static int byte(std::uint8_t b) noexcept {
-    return __builtin_popcount(b);
+    return popcnt_byte(b);
   }
   __attribute__((target("avx2,popcnt"))) static int bytes(const std::uint8_t *p,
                                                           std::ptrdiff_t n) noexcept {
@@ -191,7 +175,6 @@ __attribute__((target("avx2,popcnt"))) void avx2_rows(const bitmap_view &bitmap,
   rows_with<avx2_form>(bitmap, rect, invert, counts);
 }
 
-#define OCRUTIL_POPCNT_PATH 1
 #endif
 
 // The counters this processor can run, each with the row counter built on
@@ -206,7 +189,7 @@ const ink_forms &counters() noexcept {
     ink_forms f;
     f.bytes.add(portable_ink_of_bytes);
     f.rows.add(portable_rows);
-#ifdef OCRUTIL_POPCNT_PATH
+#ifdef OCRUTIL_X86_INK
     __builtin_cpu_init();
     if (__builtin_cpu_supports("popcnt")) {
       f.bytes.add(popcnt_ink_of_bytes);

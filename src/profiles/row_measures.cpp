@@ -18,10 +18,7 @@
 
 #include "frame/popcount.hpp"
 #include "profiles/counter_choice.hpp"
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
+#include "profiles/x86_ink.hpp"
 
 namespace ocrutil {
 namespace {
@@ -76,13 +73,13 @@ int portable_shared_ink(const std::uint8_t *row, const std::uint8_t *above,
   return shared_from<portable_form>(row, nb.first, nb.second, 0, n);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#ifdef OCRUTIL_X86_INK
 struct popcnt_form {
   __attribute__((target("popcnt"))) static int word(std::uint64_t w) noexcept {
-    return __builtin_popcountll(w);
+    return popcnt_word(w);
   }
   __attribute__((target("popcnt"))) static int byte(std::uint8_t b) noexcept {
-    return __builtin_popcount(b);
+    return popcnt_byte(b);
   }
 };
 
@@ -93,8 +90,8 @@ __attribute__((target("popcnt"))) int popcnt_shared_ink(const std::uint8_t *row,
   return shared_from<popcnt_form>(row, nb.first, nb.second, 0, n);
 }
 
-// 32 bytes at a time, each nibble's ink looked up by a byte shuffle as the
-// row counter does; the rest by the population-count loop.
+// 32 bytes at a time, as the row counter counts them; the rest by the
+// population-count loop.
 __attribute__((target("avx2,popcnt"))) int avx2_shared_ink(const std::uint8_t *row,
                                                            const std::uint8_t *above,
                                                            const std::uint8_t *below,
@@ -103,9 +100,6 @@ __attribute__((target("avx2,popcnt"))) int avx2_shared_ink(const std::uint8_t *r
   int i = 0;
   int ink = 0;
   if (n >= 32) {
-    const __m256i nibble_ink = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0,
-                                                1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-    const __m256i low_nibble = _mm256_set1_epi8(0x0F);
     __m256i sums = _mm256_setzero_si256();
     for (; i + 32 <= n; i += 32) {
       __m256i v =
@@ -114,19 +108,12 @@ __attribute__((target("avx2,popcnt"))) int avx2_shared_ink(const std::uint8_t *r
       if (nb.second != nullptr)
         v = _mm256_and_si256(v,
                              _mm256_loadu_si256(reinterpret_cast<const __m256i *>(nb.second + i)));
-      const __m256i low = _mm256_and_si256(v, low_nibble);
-      const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibble);
-      const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibble_ink, low),
-                                            _mm256_shuffle_epi8(nibble_ink, high));
-      sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, _mm256_setzero_si256()));
+      add_byte_ink(sums, v);
     }
-    alignas(32) std::uint64_t lanes4[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes4), sums);
-    ink = static_cast<int>(lanes4[0] + lanes4[1] + lanes4[2] + lanes4[3]);
+    ink = lane_total(sums);
   }
   return ink + shared_from<popcnt_form>(row, nb.first, nb.second, i, n);
 }
-#define OCRUTIL_POPCNT_SHARED 1
 #endif
 
 using shared_choice = counter_choice<shared_ink_counter, 3>;
@@ -135,7 +122,7 @@ const shared_choice &counters() noexcept {
   static const shared_choice choice = [] {
     shared_choice c;
     c.add(portable_shared_ink);
-#ifdef OCRUTIL_POPCNT_SHARED
+#ifdef OCRUTIL_X86_INK
     __builtin_cpu_init();
     if (__builtin_cpu_supports("popcnt"))
       c.add(popcnt_shared_ink);
