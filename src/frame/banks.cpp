@@ -12,6 +12,7 @@
 //   mem_init_bank, mem_close_bank        table set-up and tear-down
 //   mem_create_bank, mem_free_bank       ordinary banks (free takes both)
 //   mem_get_bank, mem_store_bank         record access
+//   records_from                         runs of records, for the library
 //   mem_get_special_bank, mem_bank_info  special banks, table entries
 //   TransferImageBufferToBank            lay an image over a special bank
 //
@@ -34,6 +35,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/bank_runs.hpp"
 #include "frame/counters.hpp"
 #include "frame/reciprocal.hpp"
 #include "ocrutil/frame.h"
@@ -264,6 +266,25 @@ extern "C" int mem_free_bank(int handle) noexcept {
   in_use[static_cast<std::size_t>(handle)] = 0;
   return 1;
 }
+
+namespace ocrutil {
+
+record_run records_from(int handle, int index, int count) noexcept {
+  record_run run;
+  if (!addressable(handle) || count <= 0)
+    return run;
+  const BANK_INFO &bank = entry(handle);
+  if (index < 0 || index >= bank.record_count)
+    return run;
+  const int chunk = per_chunk_reciprocal[static_cast<std::size_t>(handle)].divide(index);
+  const int in_chunk = (chunk + 1) * bank.records_per_chunk - index;
+  run.first = record_address(bank, index);
+  run.stride = bank.record_size;
+  run.records = std::min({count, in_chunk, bank.record_count - index});
+  return run;
+}
+
+} // namespace ocrutil
 
 extern "C" void *mem_get_bank(int handle, int index, void *, int count) noexcept {
   if (!addressable(handle)) {

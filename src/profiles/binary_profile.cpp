@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/bank_runs.hpp"
 #include "ocrutil/frame.h"
 #include "ocrutil/profiles.h"
 #include "profiles/cut_finder.hpp"
@@ -54,23 +55,37 @@ bool plan_copy(const IMAGE_INFO &image, const BOX &box, copy_plan &plan) noexcep
 }
 
 // Copies the rectangle's rows through the bank, masking the edge bytes;
-// false when the bank names no rows.
+// false when the bank names no rows.  The rows are taken a chunk's run at
+// a time; a row outside the bank goes through mem_get_bank, which reports
+// it and gives the bank's last row.
 bool copy_rows(const IMAGE_INFO &image, const BOX &box, const copy_plan &plan,
                scratch_bitmap &scratch) noexcept {
   const int nb = scratch.bytes_per_row;
   const std::uint8_t left = first_byte_mask(box.x0);
   const std::uint8_t right = last_byte_mask(box.x1);
-  void *previous = nullptr;
-  for (int i = 0; i < plan.rows; ++i) {
-    void *record = mem_get_bank(image.bank, plan.y0 + i, previous, 1);
-    if (record == nullptr)
-      return false;
+  const auto copy_row = [&](int i, const void *record) {
     std::uint8_t *out = scratch.bits + std::ptrdiff_t{nb} * i;
     std::memcpy(out, static_cast<const std::uint8_t *>(record) + plan.b0,
                 static_cast<std::size_t>(nb));
     out[0] &= left; // a single byte takes both masks
     out[nb - 1] &= right;
+  };
+  void *previous = nullptr;
+  for (int i = 0; i < plan.rows;) {
+    const record_run run = records_from(image.bank, plan.y0 + i, plan.rows - i);
+    if (run.records > 0) {
+      for (int k = 0; k < run.records; ++k)
+        copy_row(i + k, run.first + run.stride * k);
+      previous = const_cast<unsigned char *>(run.first + run.stride * (run.records - 1));
+      i += run.records;
+      continue;
+    }
+    void *record = mem_get_bank(image.bank, plan.y0 + i, previous, 1);
+    if (record == nullptr)
+      return false;
+    copy_row(i, record);
     previous = record;
+    ++i;
   }
   return true;
 }

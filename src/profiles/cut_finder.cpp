@@ -25,8 +25,10 @@
 //   array    profiles     cost         peaks        choice (2)   weights (3)
 //   first    ink          ink                       ink          ink
 //   second   continuity   raw score    slope
-//   third                 cost         cost         cost
+//   third    white (2)    cost         cost         cost
 //   small    margin       margin       peak marks   peak marks   weight
+//
+// (2) the white above and below each column's ink, of a column profile.
 //
 //   find_all_cuts, find_best_cut
 
@@ -34,9 +36,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "frame/counted_arrays.hpp"
+#include "frame/reciprocal.hpp"
 #include "profiles/pixel_counts.hpp"
 #include "profiles/row_measures.hpp"
 
@@ -78,7 +83,7 @@ using const_small_array = std::span<const std::int16_t>;
 
 // What each phase reads and writes.
 struct profile_view { // made from the scratch copy
-  wide_array ink, continuity;
+  wide_array ink, continuity, white;
   small_array margin;
 };
 struct cost_view { // whiteness times margin, smoothed
@@ -133,7 +138,9 @@ public:
   std::int64_t span() const noexcept { return span_; }    // extent across: height for columns
   int n() const noexcept { return static_cast<int>(n_); } // entries of each array: hi + 32
 
-  profile_view profiles() noexcept { return {wide(first_), wide(second_), small(small_)}; }
+  profile_view profiles() noexcept {
+    return {wide(first_), wide(second_), wide(third_), small(small_)};
+  }
   cost_view costs() noexcept { return {wide(first_), small(small_), wide(second_), wide(third_)}; }
   peak_view peaks() noexcept { return {wide(third_), wide(second_), small(small_)}; }
   choice_view choices() noexcept { return {wide(first_), wide(third_), small(small_)}; }
@@ -164,75 +171,110 @@ std::size_t at(int position) noexcept { return static_cast<std::size_t>(position
 bitmap_view view(const scratch_bitmap &s) noexcept { return {s.bits, s.bytes_per_row}; }
 BOX scratch_box(const scratch_bitmap &s) noexcept { return {s.x0, 0, s.x1, s.rows - 1}; }
 
-std::int16_t tenths_of(std::int64_t white, std::int64_t whole) noexcept {
-  return static_cast<std::int16_t>(std::min(white, whole) * tenths / whole);
-}
+// Tenths of a whole: min(part, whole) * 10 / whole, truncated.  Where ten
+// wholes fit an int (every box of a page), a part that is not negative is
+// divided by one multiply with the whole's reciprocal (exact), in place of
+// a 64-bit division at every position.
+class tenths_of {
+public:
+  explicit tenths_of(std::int64_t whole) noexcept
+      : whole_(whole), exact_(whole <= INT32_MAX / tenths),
+        by_whole_(exact_ ? reciprocal::of(static_cast<int>(whole)) : reciprocal{}) {}
+  std::int32_t operator()(std::int64_t part) const noexcept {
+    part = std::min(part, whole_);
+    if (exact_ && part >= 0)
+      return by_whole_.divide(static_cast<int>(part * tenths));
+    return static_cast<std::int32_t>(part * tenths / whole_);
+  }
+
+private:
+  std::int64_t whole_;
+  bool exact_;
+  reciprocal by_whole_;
+};
 
 // ---- Profiles -------------------------------------------------------------------
 
-// White above the first and below the last ink pixel of each column of
-// byte b, as margins; only columns in lo..hi get one.
-void column_margins(const finder &f, small_array margin, int b) noexcept {
-  const scratch_bitmap &s = f.scratch();
+using strip_word = std::uint64_t;
+constexpr int strip_bytes = sizeof(strip_word);
+constexpr int strip_bits = strip_bytes * pixels_per_byte;
+
+// The `count` bytes (1..8) at p as one word, the first byte's leftmost
+// pixel in the word's top bit, whatever the byte order of the machine.
+strip_word strip_at(const std::uint8_t *p, int count) noexcept {
+  strip_word w = 0;
+  if (count == strip_bytes) {
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little)
+      w = __builtin_bswap64(w);
+    return w;
+  }
+  for (int i = 0; i < count; ++i)
+    w |= strip_word{p[i]} << (strip_bits - pixels_per_byte * (i + 1));
+  return w;
+}
+
+// White above the first and below the last ink pixel of every column of
+// the copy (h, the rows, for a column without ink), capped at h, into
+// white[0 .. 8 nb - 1].  The columns are taken 64 at a time: a pass down
+// the rows notes each column's first ink and which columns have ink at
+// all, and a pass up stops once each of those has met its last.
+void column_white(const scratch_bitmap &s, wide_array white) noexcept {
   const bitmap_view bits = view(s);
   const int h = s.rows;
-  std::uint8_t inside = 0xFF; // the byte's pixels within the box
-  if (b == 0)
-    inside &= first_byte_mask(s.x0);
-  if (b == s.bytes_per_row - 1)
-    inside &= last_byte_mask(s.x1);
-  std::array<std::int64_t, pixels_per_byte> top, bottom;
-  top.fill(h);
-  bottom.fill(h);
-  // Each scan stops once every column of the byte has met its ink.
-  std::uint8_t seen = 0;
-  for (int y = 0; y < h && seen != inside; ++y) {
-    const std::uint8_t v = bits.row(y)[b];
-    for (std::uint8_t fresh = v & static_cast<std::uint8_t>(~seen); fresh != 0;
-         fresh &= static_cast<std::uint8_t>(fresh - 1))
-      top[static_cast<std::size_t>(pixel_in_byte - std::countr_zero(fresh))] = y;
-    seen |= v;
-  }
-  seen = 0;
-  for (int y = h - 1; y >= 0 && seen != inside; --y) {
-    const std::uint8_t v = bits.row(y)[b];
-    for (std::uint8_t fresh = v & static_cast<std::uint8_t>(~seen); fresh != 0;
-         fresh &= static_cast<std::uint8_t>(fresh - 1))
-      bottom[static_cast<std::size_t>(pixel_in_byte - std::countr_zero(fresh))] = h - 1 - y;
-    seen |= v;
-  }
-  for (int p = 0; p < pixels_per_byte; ++p) {
-    const int x = b * pixels_per_byte + p;
-    if (x >= f.lo() && x <= f.hi())
-      margin[at(x)] =
-          tenths_of(top[static_cast<std::size_t>(p)] + bottom[static_cast<std::size_t>(p)], h);
+  std::fill(white.begin(), white.begin() + std::ptrdiff_t{pixels_per_byte} * s.bytes_per_row, h);
+  for (int first = 0; first < s.bytes_per_row; first += strip_bytes) {
+    const int count = std::min(strip_bytes, s.bytes_per_row - first);
+    const int x_first = first * pixels_per_byte;
+    strip_word seen = 0;
+    for (int y = 0; y < h; ++y) {
+      const strip_word w = strip_at(bits.row(y) + first, count);
+      for (strip_word fresh = w & ~seen; fresh != 0; fresh &= fresh - 1)
+        white[at(x_first + strip_bits - 1 - std::countr_zero(fresh))] = y;
+      seen |= w;
+    }
+    const strip_word inked = seen;
+    seen = 0;
+    for (int y = h - 1; y >= 0 && seen != inked; --y) {
+      const strip_word w = strip_at(bits.row(y) + first, count);
+      for (strip_word fresh = w & ~seen; fresh != 0; fresh &= fresh - 1) {
+        std::int32_t &column = white[at(x_first + strip_bits - 1 - std::countr_zero(fresh))];
+        column = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{column} + (h - 1 - y), h));
+      }
+      seen |= w;
+    }
   }
 }
 
+// A column's margin: the white above its first and below its last ink
+// pixel, in tenths of the height; only columns in lo..hi get one.
 void column_profiles(const finder &f, const profile_view &v) noexcept {
   const scratch_bitmap &s = f.scratch();
   // Columns outside the box are white in the copy: their ink stays 0.
   count_columns(view(s), scratch_box(s), false, v.ink.data());
-  for (int b = 0; b < s.bytes_per_row; ++b)
-    column_margins(f, v.margin, b);
+  column_white(s, v.white);
+  const tenths_of of_height(s.rows);
+  for (int x = f.lo(); x <= f.hi(); ++x)
+    v.margin[at(x)] = static_cast<std::int16_t>(of_height(v.white[at(x)]));
 }
 
 // Columns inked in row y and in each of its neighbours that lies in the
 // box; the first and last rows have one neighbour, and one outside the
 // box (the second row of a one-row box) is white.
-std::int32_t row_continuity(const scratch_bitmap &s, int y) noexcept {
+std::int32_t row_continuity(const scratch_bitmap &s, shared_ink_counter shared, int y) noexcept {
   const bitmap_view bits = view(s);
   const std::uint8_t *row = bits.row(y);
   const std::uint8_t *above = y > 0 ? bits.row(y - 1) : nullptr;
   const std::uint8_t *below = y + 1 < s.rows ? bits.row(y + 1) : nullptr;
   if (above == nullptr && below == nullptr)
     return 0; // a one-row box: its neighbour lies outside
-  return shared_ink(row, above, below, s.bytes_per_row);
+  return shared(row, above, below, s.bytes_per_row);
 }
 
 // White before the first and after the last ink pixel of row y, less the
 // copy's white outside the box; as a margin in tenths of the box's height.
-std::int16_t row_margin(const scratch_bitmap &s, int y) noexcept {
+std::int16_t row_margin(const scratch_bitmap &s, const tenths_of &of_height, int y) noexcept {
   const std::uint8_t *row = view(s).row(y);
   const int nb = s.bytes_per_row;
   const int first = first_inked_byte(row, nb);
@@ -244,20 +286,21 @@ std::int16_t row_margin(const scratch_bitmap &s, int y) noexcept {
   if (last >= 0)
     trail += trailing_white(row[last]);
   const std::int64_t outside = s.x0 + std::int64_t{pixels_per_byte} * nb - s.x1;
-  const std::int64_t white = lead + trail - outside;
-  return static_cast<std::int16_t>(std::min<std::int64_t>(white, s.rows) * tenths / s.rows);
+  return static_cast<std::int16_t>(of_height(lead + trail - outside));
 }
 
 void row_profiles(const finder &f, const profile_view &v) noexcept {
   const scratch_bitmap &s = f.scratch();
   count_rows(view(s), scratch_box(s), false, v.ink.data());
+  const shared_ink_counter shared = shared_ink_counters().back();
   for (int y = 0; y < s.rows; ++y)
-    v.continuity[at(y)] = row_continuity(s, y);
+    v.continuity[at(y)] = row_continuity(s, shared, y);
   for (int y = f.lo(); y <= f.hi(); ++y)
     if (v.continuity[at(y)] == 0)
       v.ink[at(y)] = 0;
+  const tenths_of of_height(s.rows);
   for (int y = 0; y < s.rows; ++y)
-    v.margin[at(y)] = row_margin(s, y);
+    v.margin[at(y)] = row_margin(s, of_height, y);
 }
 
 void make_profiles(finder &f) noexcept {
@@ -273,8 +316,10 @@ void make_profiles(finder &f) noexcept {
 // weights 1/4, 1/2, 1, 1/2, 1/4, each term divided on its own.
 void cost_profile(const finder &f, const cost_view &v) noexcept {
   std::fill(v.raw.begin(), v.raw.end(), 0);
+  std::fill(v.cost.begin(), v.cost.end(), 0);
+  const tenths_of of_span(f.span()); // ink never exceeds the span
   for (int i = f.lo() + 1; i <= f.hi() - 1; ++i) {
-    const auto white = static_cast<std::int32_t>((f.span() - v.ink[at(i)]) * tenths / f.span());
+    const std::int32_t white = of_span(f.span() - v.ink[at(i)]);
     const std::int32_t widest =
         std::max({v.margin[at(i - 1)], v.margin[at(i)], v.margin[at(i + 1)]});
     v.raw[at(i)] = white * widest;

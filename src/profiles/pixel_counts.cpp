@@ -6,9 +6,11 @@
 // byte and the whole bytes between, which are counted eight at a time: on
 // x86 with AVX2 or POPCNT (found at run time) by the processor's own
 // instructions, else as eight byte counts in the lanes of a word.  White
-// pixels are the rectangle's width less its ink.
+// pixels are the rectangle's width less its ink.  Each form of the row
+// counter is compiled with its counter inlined into the loop over the rows
+// and chosen once a call, so a row costs no call of its own.
 //
-//   count_rows, ink_counters
+//   count_rows, row_counters, ink_counters
 
 #include "profiles/pixel_counts.hpp"
 
@@ -18,9 +20,7 @@
 
 #include "profiles/counter_choice.hpp"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
+#include "profiles/x86_ink.hpp"
 
 namespace ocrutil {
 namespace {
@@ -50,7 +50,8 @@ constexpr int lane_sum(std::uint64_t lanes8) noexcept {
 static_assert(lane_sum(ink_per_byte(~std::uint64_t{0})) == 64 &&
               lane_sum(ink_per_byte(0x8001000000000003)) == 4);
 
-int portable_ink_of_bytes(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
+[[gnu::always_inline]] inline int portable_ink(const std::uint8_t *bytes,
+                                               std::ptrdiff_t n) noexcept {
   int ink = 0;
   std::ptrdiff_t i = 0;
   while (i + 8 <= n) {
@@ -69,93 +70,150 @@ int portable_ink_of_bytes(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept 
   return ink;
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The rows of a rectangle, each its masked edge bytes and the whole bytes
+// between, counted by one form of the counter (`Form::byte`, `Form::bytes`)
+// inlined into the loop over the rows, so that a row costs no call: on a
+// word-sized rectangle two calls a row cost as much as its counting.
+template <class Form>
+[[gnu::always_inline]] inline void rows_with(const bitmap_view &bitmap, const BOX &rect,
+                                             bool invert, std::int32_t *counts) noexcept {
+  const int b0 = rect.x0 >> byte_shift;
+  const int b1 = rect.x1 >> byte_shift;
+  const std::uint8_t left = first_byte_mask(rect.x0);
+  const std::uint8_t right = last_byte_mask(rect.x1);
+  const int width = rect.x1 - rect.x0 + 1;
+  const std::ptrdiff_t between = b1 - b0 - 1; // whole bytes between the edge bytes
+  const std::uint8_t *row = bitmap.row(rect.y0) + b0;
+  for (int y = rect.y0; y <= rect.y1; ++y, row += bitmap.bytes_per_row) {
+    int ink;
+    if (between < 0)
+      ink = Form::byte(static_cast<std::uint8_t>(row[0] & left & right));
+    else
+      ink = Form::byte(static_cast<std::uint8_t>(row[0] & left)) + Form::bytes(row + 1, between) +
+            Form::byte(static_cast<std::uint8_t>(row[between + 1] & right));
+    counts[y] += invert ? width - ink : ink;
+  }
+}
+
+struct portable_form {
+  static int byte(std::uint8_t b) noexcept { return ink_count(b); }
+  static int bytes(const std::uint8_t *p, std::ptrdiff_t n) noexcept { return portable_ink(p, n); }
+};
+
+int portable_ink_of_bytes(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
+  return portable_ink(bytes, n);
+}
+void portable_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
+                   std::int32_t *counts) noexcept {
+  rows_with<portable_form>(bitmap, rect, invert, counts);
+}
+
+#ifdef OCRUTIL_X86_INK
 // x86 processors since about 2008 count a word's bits in one instruction,
 // which the portable build may not assume; this copy is compiled for it
 // and chosen at run time when the processor reports it.
-__attribute__((target("popcnt"))) int popcnt_ink_of_bytes(const std::uint8_t *bytes,
-                                                          std::ptrdiff_t n) noexcept {
+__attribute__((target("popcnt"))) [[gnu::always_inline]] inline int
+popcnt_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
   int ink = 0;
   std::ptrdiff_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    ink += __builtin_popcountll(word);
+    ink += popcnt_word(word);
   }
   for (; i < n; ++i)
-    ink += __builtin_popcount(bytes[i]);
+    ink += popcnt_byte(bytes[i]);
   return ink;
 }
 
-// With AVX2, 32 bytes at a time: each nibble's ink looked up in a
-// 16-entry table by a byte shuffle, and the 32 byte counts summed into four
-// 64-bit lanes.  Twice the population-count loop's speed on a text page.
-__attribute__((target("avx2,popcnt"))) int avx2_ink_of_bytes(const std::uint8_t *bytes,
-                                                             std::ptrdiff_t n) noexcept {
-  const __m256i nibble_ink = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1,
-                                              1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+// With AVX2, 32 bytes at a time: twice the population-count loop's speed
+// on a text page.  Fewer than 32 bytes go to the population-count loop.
+__attribute__((target("avx2,popcnt"))) [[gnu::always_inline]] inline int
+avx2_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
+  if (n < 32)
+    return popcnt_ink(bytes, n);
   __m256i sums = _mm256_setzero_si256();
   std::ptrdiff_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-    const __m256i low = _mm256_and_si256(v, low_nibble);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibble);
-    const __m256i ink = _mm256_add_epi8(_mm256_shuffle_epi8(nibble_ink, low),
-                                        _mm256_shuffle_epi8(nibble_ink, high));
-    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(ink, _mm256_setzero_si256()));
-  }
-  alignas(32) std::uint64_t lanes4[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes4), sums);
-  return static_cast<int>(lanes4[0] + lanes4[1] + lanes4[2] + lanes4[3]) +
-         popcnt_ink_of_bytes(bytes + i, n - i);
+  for (; i + 32 <= n; i += 32)
+    add_byte_ink(sums, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i)));
+  return lane_total(sums) + popcnt_ink(bytes + i, n - i);
 }
 
-#define OCRUTIL_POPCNT_PATH 1
+struct popcnt_form {
+  __attribute__((target("popcnt"))) static int byte(std::uint8_t b) noexcept {
+    return popcnt_byte(b);
+  }
+  __attribute__((target("popcnt"))) static int bytes(const std::uint8_t *p,
+                                                     std::ptrdiff_t n) noexcept {
+    return popcnt_ink(p, n);
+  }
+};
+struct avx2_form {
+  __attribute__((target("popcnt"))) static int byte(std::uint8_t b) noexcept {
+    return popcnt_byte(b);
+  }
+  __attribute__((target("avx2,popcnt"))) static int bytes(const std::uint8_t *p,
+                                                          std::ptrdiff_t n) noexcept {
+    return avx2_ink(p, n);
+  }
+};
+
+__attribute__((target("popcnt"))) int popcnt_ink_of_bytes(const std::uint8_t *bytes,
+                                                          std::ptrdiff_t n) noexcept {
+  return popcnt_ink(bytes, n);
+}
+__attribute__((target("avx2,popcnt"))) int avx2_ink_of_bytes(const std::uint8_t *bytes,
+                                                             std::ptrdiff_t n) noexcept {
+  return avx2_ink(bytes, n);
+}
+__attribute__((target("popcnt"))) void popcnt_rows(const bitmap_view &bitmap, const BOX &rect,
+                                                   bool invert, std::int32_t *counts) noexcept {
+  rows_with<popcnt_form>(bitmap, rect, invert, counts);
+}
+__attribute__((target("avx2,popcnt"))) void avx2_rows(const bitmap_view &bitmap, const BOX &rect,
+                                                      bool invert, std::int32_t *counts) noexcept {
+  rows_with<avx2_form>(bitmap, rect, invert, counts);
+}
+
 #endif
 
-// The counters this processor can run; count_rows uses the last.
-using ink_choice = counter_choice<ink_counter, 3>;
+// The counters this processor can run, each with the row counter built on
+// it; count_rows uses the last.
+struct ink_forms {
+  counter_choice<ink_counter, 3> bytes;
+  counter_choice<row_counter, 3> rows;
+};
 
-const ink_choice &counters() noexcept {
-  static const ink_choice choice = [] {
-    ink_choice c;
-    c.add(portable_ink_of_bytes);
-#ifdef OCRUTIL_POPCNT_PATH
+const ink_forms &counters() noexcept {
+  static const ink_forms forms = [] {
+    ink_forms f;
+    f.bytes.add(portable_ink_of_bytes);
+    f.rows.add(portable_rows);
+#ifdef OCRUTIL_X86_INK
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("popcnt"))
-      c.add(popcnt_ink_of_bytes);
-    if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2"))
-      c.add(avx2_ink_of_bytes);
+    if (__builtin_cpu_supports("popcnt")) {
+      f.bytes.add(popcnt_ink_of_bytes);
+      f.rows.add(popcnt_rows);
+    }
+    if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx2")) {
+      f.bytes.add(avx2_ink_of_bytes);
+      f.rows.add(avx2_rows);
+    }
 #endif
-    return c;
+    return f;
   }();
-  return choice;
+  return forms;
 }
 
 } // namespace
 
-std::span<const ink_counter> ink_counters() noexcept { return counters().all(); }
+std::span<const ink_counter> ink_counters() noexcept { return counters().bytes.all(); }
+
+std::span<const row_counter> row_counters() noexcept { return counters().rows.all(); }
 
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
                 std::int32_t *counts) noexcept {
-  const int b0 = rect.x0 >> byte_shift;
-  const int b1 = rect.x1 >> byte_shift;
-  const std::uint8_t left = left_edge_mask[static_cast<std::size_t>(rect.x0 & pixel_in_byte)];
-  const std::uint8_t right = right_edge_mask[static_cast<std::size_t>(rect.x1 & pixel_in_byte)];
-  const int width = rect.x1 - rect.x0 + 1;
-  const ink_counter ink_of_bytes = counters().chosen();
-  for (int y = rect.y0; y <= rect.y1; ++y) {
-    const std::uint8_t *row = bitmap.row(y);
-    int ink;
-    if (b0 == b1)
-      ink = ink_count(static_cast<std::uint8_t>(row[b0] & left & right));
-    else
-      ink = ink_count(static_cast<std::uint8_t>(row[b0] & left)) +
-            ink_of_bytes(row + b0 + 1, b1 - b0 - 1) +
-            ink_count(static_cast<std::uint8_t>(row[b1] & right));
-    counts[y] += invert ? width - ink : ink;
-  }
+  counters().rows.chosen()(bitmap, rect, invert, counts);
 }
 
 } // namespace ocrutil

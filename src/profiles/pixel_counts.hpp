@@ -5,7 +5,7 @@
 //   bitmap_view                       a bitmap in memory, row by row
 //   count_columns                     counted pixels per column of a rectangle
 //   ink_counters                      the counters of whole bytes' ink
-//   count_rows                        counted pixels per row of a rectangle
+//   count_rows, row_counters          counted pixels per row of a rectangle
 //
 // Eight pixels per byte, the most significant bit leftmost, a set bit ink;
 // the bit helpers (edge masks, ink and white counts) are frame/bits.hpp's.
@@ -37,8 +37,9 @@ void count_columns(const bitmap_view &bitmap, const BOX &rect, bool invert,
 
 // Counters of the ink of n whole bytes (n >= 0).  Every build has a
 // portable one, listed first; x86 builds add those for processors with a
-// population-count instruction and with AVX2, when this processor has them.  count_rows
-// uses the last; the tests hold them all to the same answers.
+// population-count instruction and with AVX2, when this processor has
+// them; the last is the fastest, and count_rows runs its loop inlined.  The
+// tests hold them all to the same answers.
 using ink_counter = int (*)(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept;
 std::span<const ink_counter> ink_counters() noexcept;
 
@@ -46,5 +47,10 @@ std::span<const ink_counter> ink_counters() noexcept;
 // row within x0..x1, or with invert the white ones.
 void count_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
                 std::int32_t *counts) noexcept;
+// The forms of count_rows, one on each ink counter, in the same order;
+// count_rows uses the last.
+using row_counter = void (*)(const bitmap_view &bitmap, const BOX &rect, bool invert,
+                             std::int32_t *counts) noexcept;
+std::span<const row_counter> row_counters() noexcept;
 
 } // namespace ocrutil

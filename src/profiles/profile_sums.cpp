@@ -9,7 +9,11 @@
 // 2^32 / (level + 1) counts before the four lanes are added into the 64-bit
 // total, so no lane overflows.
 //
-//   largest_count, sum_at_most
+// Where the counts are small, the tally of value_tally takes their place:
+// one pass to count the positions of each value, then each level's sum
+// goes on from the last one's.
+//
+//   largest_count, sum_at_most, value_tally
 
 #include "profiles/profile_sums.hpp"
 
@@ -67,6 +71,23 @@ std::int64_t sum_at_most(const std::int32_t *counts, int n, std::int32_t level) 
   for (; i < n; ++i)
     sum += counts[i] <= level ? counts[i] : 0;
   return sum;
+}
+
+value_tally::value_tally(const std::int32_t *counts, int n, std::int32_t bound) noexcept {
+  std::fill(positions_, positions_ + bound + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t c = counts[i];
+    ++positions_[c];
+    largest_ = std::max(largest_, c);
+    total_ += c;
+  }
+}
+
+std::int64_t value_tally::sum_at_most(std::int32_t level) noexcept {
+  const std::int32_t last = std::min(level, largest_);
+  for (; walked_ < last; ++walked_)
+    sum_ += std::int64_t{walked_ + 1} * positions_[walked_ + 1];
+  return sum_;
 }
 
 } // namespace ocrutil

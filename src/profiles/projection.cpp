@@ -8,7 +8,11 @@
 // half the largest count, the level is raised halfway towards it (rounding
 // up) until 95 per cent of all counted pixels lie at or below it.  Runs of
 // positions at or above the threshold are then found, and between each two
-// neighbouring runs the cut is the first lowest point of the valley.
+// neighbouring runs the cut is the first lowest point of the valley.  A
+// normalised value reaches the threshold exactly when its count reaches
+// one least count, so the runs are found on the counts themselves, and the
+// first lowest normalised value of a valley is found from its lowest count:
+// no position is normalised.
 //
 // Positions up to 32767 are accepted, the most a 16-bit cut position can
 // hold; the profile's size is computed in a wide type, so any page a bank
@@ -85,83 +89,132 @@ bool reaches_share(std::int64_t sum, std::int64_t total) noexcept {
   return share >= reference_share;
 }
 
-// The reference level, or 0 when no pixel counts.
-std::int64_t reference_level(const projection &p) noexcept {
-  const std::int32_t *values = p.profile + p.start;
-  const int n = p.end - p.start + 1;
-  const std::int32_t maxv = largest_count(values, n);
-  const std::int64_t total = sum_at_most(values, n, maxv);
+// The first level, from half the largest count up halfway towards it
+// (rounding up) each time, at or below which the share of the counts lies;
+// 0 when no pixel counts.  `sum_at_most(level)` is asked with rising levels.
+template <class Sums>
+std::int64_t search_level(std::int32_t maxv, std::int64_t total, Sums &&sum_at_most) noexcept {
   if (total == 0)
     return 0;
   // Ends at maxv at the latest, where the share is all of it.
   std::int64_t level = maxv / 2;
   for (;;) {
     level = (level + maxv + 1) / 2;
-    if (reaches_share(sum_at_most(values, n, static_cast<std::int32_t>(level)), total))
+    if (reaches_share(sum_at_most(static_cast<std::int32_t>(level)), total))
       return level;
   }
 }
 
-// Every value as a share of the level in percent, truncated.  The level
-// is the largest value at most and values are counts, so a value times 100
+// The reference level, or 0 when no pixel counts.  No count exceeds the
+// pixels across the rectangle, so where they are a quarter of the
+// positions or fewer (a word's columns) the counts are tallied by value and
+// read once; else each level tried sums them again, four at a time, which
+// measured faster where the values are many.
+std::int64_t reference_level(const projection &p) noexcept {
+  const std::int32_t *values = p.profile + p.start;
+  const int n = p.end - p.start + 1;
+  const std::int64_t across =
+      p.columns ? std::int64_t{p.rect.y1} - p.rect.y0 + 1 : std::int64_t{p.rect.x1} - p.rect.x0 + 1;
+  if (across < tallied_values && 4 * across <= n) {
+    value_tally tally(values, n, static_cast<std::int32_t>(across));
+    return search_level(tally.largest(), tally.total(),
+                        [&tally](std::int32_t level) { return tally.sum_at_most(level); });
+  }
+  const std::int32_t maxv = largest_count(values, n);
+  return search_level(maxv, sum_at_most(values, n, maxv),
+                      [values, n](std::int32_t level) { return sum_at_most(values, n, level); });
+}
+
+// The normalised value of a count: its share of the level in percent,
+// truncated.  The level is the largest count at most, so a count times 100
 // exceeds 32 bits only on a bitmap over 21 million pixels wide; below that
 // the division is one multiply by the level's reciprocal (exact, and some
 // ten times faster than a 64-bit division, a library call on 32-bit x86).
-void normalise(projection &p, std::int64_t level) noexcept {
-  constexpr std::int32_t exact_limit = INT32_MAX / percent;
-  const reciprocal by_level = reciprocal::of(static_cast<int>(level));
-  // Local copies: a store to the profile could otherwise be taken to
-  // change the bounds, which would then be read again at every position.
-  std::int32_t *const profile = p.profile;
-  const int end = p.end;
-  for (int j = p.start; j <= end; ++j) {
-    const std::int32_t value = profile[j];
-    profile[j] = value <= exact_limit
-                     ? by_level.divide(value * percent)
-                     : static_cast<std::int32_t>(std::int64_t{value} * percent / level);
+class normaliser {
+public:
+  explicit normaliser(std::int64_t level) noexcept
+      : level_(level), by_level_(reciprocal::of(static_cast<int>(level))) {}
+  std::int32_t operator()(std::int32_t value) const noexcept {
+    constexpr std::int32_t exact_limit = INT32_MAX / percent;
+    return value <= exact_limit ? by_level_.divide(value * percent)
+                                : static_cast<std::int32_t>(std::int64_t{value} * percent / level_);
   }
+  // The largest count whose normalised value is `normalised`: the counts
+  // v with v * 100 < (normalised + 1) * level.
+  std::int64_t largest_count_of(std::int32_t normalised) const noexcept {
+    return ((std::int64_t{normalised} + 1) * level_ + percent - 1) / percent - 1;
+  }
+
+private:
+  std::int64_t level_;
+  reciprocal by_level_;
+};
+
+// The least count whose normalised value reaches the threshold.  For a
+// count v and a threshold t > 0, the truncated v * 100 / level is at least
+// t exactly when v * 100 >= t * level: so the runs are found on the counts
+// as they are.
+std::int64_t least_run_count(int threshold, std::int64_t level) noexcept {
+  if (threshold <= 0)
+    return 0;
+  return (std::int64_t{threshold} * level + percent - 1) / percent;
 }
 
 // A run needs a position at or above the threshold and one below it after
 // it, so n positions hold at most n / 2 runs; the arrays have room for the
 // round-up.
-bool find_runs(projection &p, int threshold) noexcept {
+bool find_runs(projection &p, std::int64_t least) noexcept {
   const std::int64_t room = (std::int64_t{p.end} - p.start + 2) / 2;
   p.run_starts = counted_array<std::int32_t>(room);
   p.run_ends = counted_array<std::int32_t>(room);
   if (p.run_starts == nullptr || p.run_ends == nullptr)
     return false;
-  // In locals, as in normalise.
+  p.runs = 0;
+  if (least > INT32_MAX)
+    return true; // no count reaches it
+  // In locals: a store to the run arrays could otherwise be taken to
+  // change the bounds, which would then be read again at every position.
   const std::int32_t *const profile = p.profile;
+  const auto at_least = static_cast<std::int32_t>(least);
   const int end = p.end;
   int runs = 0;
-  bool open = false;
-  for (int j = p.start; j <= end; ++j) {
-    if (profile[j] >= threshold) {
-      if (!open)
-        p.run_starts[runs] = j;
-      open = true;
-    } else if (open) {
-      p.run_ends[runs++] = j;
-      open = false;
-    }
+  for (int j = p.start;;) {
+    while (j <= end && profile[j] < at_least)
+      ++j;
+    if (j > end)
+      break;
+    const int start = j;
+    while (j <= end && profile[j] >= at_least)
+      ++j;
+    if (j > end)
+      break; // still open at the end: it does not count
+    p.run_starts[runs] = start;
+    p.run_ends[runs++] = j;
   }
   p.runs = runs;
   return true;
 }
 
-// The first lowest position of first..last.
-int valley_bottom(const projection &p, int first, int last) noexcept {
-  int bottom = first;
+// The first position of first..last with the lowest normalised value.
+// Normalising keeps the order of the counts, merging some, so the lowest
+// normalised value is that of the lowest count, and the first position
+// with it is the first whose count is at most the largest count that
+// normalises to it: two plain scans, no position normalised.
+int valley_bottom(const projection &p, const normaliser &normalised, int first, int last) noexcept {
+  const std::int32_t *const profile = p.profile;
+  std::int32_t lowest = profile[first];
   for (int j = first + 1; j <= last; ++j)
-    if (p.profile[j] < p.profile[bottom])
-      bottom = j;
+    lowest = std::min(lowest, profile[j]);
+  const std::int64_t top = normalised.largest_count_of(normalised(lowest));
+  int bottom = first;
+  while (profile[bottom] > top)
+    ++bottom;
   return bottom;
 }
 
 // Resizes both result arrays and writes the cuts; false when a resize to a
 // positive size fails, with cut_count 0 and each array still a valid block.
-bool place_cuts(const projection &p, CUT_LIST &result) noexcept {
+bool place_cuts(const projection &p, const normaliser &normalised, CUT_LIST &result) noexcept {
   if (p.runs == 0) {
     result.cut_count = 0;
     return true;
@@ -185,7 +238,7 @@ bool place_cuts(const projection &p, CUT_LIST &result) noexcept {
     return false;
   for (int i = 0; i < cuts; ++i)
     result.cut_pos[i] =
-        static_cast<std::int16_t>(valley_bottom(p, p.run_ends[i], p.run_starts[i + 1]));
+        static_cast<std::int16_t>(valley_bottom(p, normalised, p.run_ends[i], p.run_starts[i + 1]));
   result.cut_count = static_cast<std::int16_t>(cuts);
   return true;
 }
@@ -204,12 +257,9 @@ int profile_rectangle(projection &p, CUT_LIST &result, int threshold) noexcept {
   int made = 1;
   if (level == 0) {
     result.cut_count = 0;
-  } else {
-    normalise(p, level);
-    if (!find_runs(p, threshold))
-      made = 0;
-    else if (!place_cuts(p, result))
-      made = 0;
+  } else if (!find_runs(p, least_run_count(threshold, level)) ||
+             !place_cuts(p, normaliser(level), result)) {
+    made = 0;
   }
   release(p);
   return made;

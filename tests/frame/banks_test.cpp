@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/bank_runs.hpp"
 #include "ocrutil/frame.h"
 #include "platform/os.hpp"
 #include "support/capture.hpp"
@@ -99,6 +100,27 @@ TEST_F(Banks, Record2730IsTheFirstOfTheSecondChunk) {
   const BANK_INFO *info = mem_bank_info(h);
   EXPECT_EQ(mem_get_bank(h, 2730, nullptr, 1), info->chunk_table[1]);
   EXPECT_EQ(mem_get_bank(h, 2729, nullptr, 1), info->chunk_table[0] + 2729 * 12);
+}
+
+// The library's runs of records: each record of a run where mem_get_bank
+// finds it, a run ending at its chunk's end or the bank's or the count,
+// and none outside the bank or for a handle that names no bank.
+TEST_F(Banks, RecordRunsAreMemGetBanksRecordsChunkByChunk) {
+  const int h = mem_create_bank("tenbyte", 10, 5000); // 2730 records a chunk
+  struct run_case {
+    int index, count, records;
+  };
+  for (const run_case &c : {run_case{0, 5000, 2730}, run_case{2700, 10, 10}, run_case{2729, 2, 1},
+                            run_case{2730, 5000, 2270}, run_case{4999, 1, 1}, run_case{5000, 1, 0},
+                            run_case{-1, 3, 0}, run_case{7, 0, 0}}) {
+    SCOPED_TRACE(c.index);
+    const ocrutil::record_run run = ocrutil::records_from(h, c.index, c.count);
+    ASSERT_EQ(run.records, c.records);
+    for (int k = 0; k < run.records; ++k)
+      ASSERT_EQ(run.first + run.stride * k, mem_get_bank(h, c.index + k, nullptr, 1)) << k;
+  }
+  EXPECT_EQ(ocrutil::records_from(h + 1, 0, 1).records, 0);
+  EXPECT_EQ(ocrutil::records_from(OCR_BANK_RESERVED, 0, 1).records, 0);
 }
 
 TEST_F(Banks, AnExistingNameReturnsItsBankAndStillCounts) {

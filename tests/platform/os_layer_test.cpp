@@ -81,11 +81,13 @@ TEST_F(OsLayer, ResizeKeepsContentAndZeroFillsGrowth) {
   std::memset(p, 0xAB, 16);
   os::global_unlock(handle);
   // Grow, shrink, grow again: bytes given up by the shrink must come back
-  // as zeros, not as what was there before.
+  // as zeros, not as what was there before, whether the block stays where
+  // it is (4096 to 8 and back to 3000 in the POSIX layer's size class) or
+  // moves (8 to 100000, and the large block shrunk and grown again).
   const struct {
     std::size_t bytes;
     std::size_t kept; // leading bytes that still hold 0xAB
-  } steps[] = {{100000, 16}, {8, 8}, {4096, 8}};
+  } steps[] = {{4096, 16}, {8, 8}, {3000, 8}, {8, 8}, {100000, 8}, {8, 8}, {4096, 8}};
   for (const auto &step : steps) {
     handle = os::global_realloc(handle, step.bytes);
     ASSERT_NE(handle, nullptr) << step.bytes;
@@ -100,6 +102,36 @@ TEST_F(OsLayer, ResizeKeepsContentAndZeroFillsGrowth) {
     os::global_unlock(handle);
   }
   os::global_free(handle);
+}
+
+TEST_F(OsLayer, ReleasedBlocksComeBackZeroFilledAndApart) {
+  // Blocks released and asked for again, of sizes small and large, each
+  // size many times at once: every block is zero-filled although the last
+  // ones of its size were filled and released, and no two share a byte
+  // (each keeps the mark written into it).
+  constexpr int at_once = 40;
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{48}, std::size_t{49}, std::size_t{1000},
+                            std::size_t{14000}, std::size_t{40000}}) {
+    SCOPED_TRACE(bytes);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<unsigned char *> blocks;
+      for (int i = 0; i < at_once; ++i) {
+        auto *p = static_cast<unsigned char *>(os::global_lock(os::global_alloc(bytes)));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(all_zero(p, bytes)) << "round " << round << " block " << i;
+        std::memset(p, i + 1, bytes);
+        blocks.push_back(p);
+      }
+      for (int i = 0; i < at_once; ++i) {
+        const auto *p = blocks[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(std::all_of(p, p + bytes, [i](unsigned char b) { return b == i + 1; })) << i;
+      }
+      for (unsigned char *p : blocks) {
+        os::global_unlock(os::global_handle(p));
+        os::global_free(os::global_handle(p));
+      }
+    }
+  }
 }
 
 TEST_F(OsLayer, ResizeOfNoBlockMakesOne) {

@@ -38,14 +38,19 @@ bitmap glyph_picture(std::mt19937 &random, int width, int height) {
 TEST_F(CutModel, EveryMethodMatchesItsModel) {
   std::mt19937 random(2045);
   int cuts_seen = 0;
-  for (int picture = 0; picture < 12; ++picture) {
+  // The last pictures are wider than a 64-column strip of the copy, some
+  // of their boxes several strips and a part.
+  for (int picture = 0; picture < 16; ++picture) {
+    const int width = picture < 12 ? 64 : 208;
     int handle = 0;
-    bitmap b = glyph_picture(random, 64, 40);
-    ASSERT_EQ(TransferImageBufferToBank(b.bits.data(), "page", 8, 40, &handle), 1);
-    const IMAGE_INFO image{handle, 7};
+    bitmap b = glyph_picture(random, width, 40);
+    ASSERT_EQ(TransferImageBufferToBank(b.bits.data(), "page",
+                                        static_cast<std::uint16_t>(width / 8), 40, &handle),
+              1);
+    const IMAGE_INFO image{handle, width / 8 - 1};
     for (int a = 0; a < 8; ++a) {
       const int x0 = 8 * static_cast<int>(random() % 2) + a;
-      const int x1 = x0 + 1 + static_cast<int>(random() % static_cast<unsigned>(63 - x0));
+      const int x1 = x0 + 1 + static_cast<int>(random() % static_cast<unsigned>(width - 1 - x0));
       const int y0 = static_cast<int>(random() % 6);
       const int y1 = y0 + 1 + static_cast<int>(random() % static_cast<unsigned>(39 - y0));
       const BOX box{x0, y0, x1, y1};

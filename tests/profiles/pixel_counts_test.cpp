@@ -21,36 +21,42 @@ namespace ocrutil::test {
 namespace {
 
 // The counts of both functions, indexed by position (end + 2 entries), with
-// the entries outside start..end, which must stay 0, checked too; columns
-// by count_columns or by the given counter.
+// the entries outside start..end, which must stay 0, checked too; by the
+// given counter.
+template <class Counter>
 std::vector<std::int32_t> word_counts(const bitmap &b, const BOX &box, bool columns, bool invert,
-                                      column_counter counter = count_columns) {
+                                      Counter counter) {
   const int end = columns ? box.x1 : box.y1;
   std::vector<std::int32_t> counts(static_cast<std::size_t>(end) + 2);
   const bitmap_view view{b.bits.data(), b.bytes_per_row};
-  if (columns)
-    counter(view, box, invert, counts.data());
-  else
-    count_rows(view, box, invert, counts.data());
+  counter(view, box, invert, counts.data());
   return counts;
 }
 
-// Rows by count_rows; columns by every column counter of this processor.
+// By count_columns or count_rows.
+std::vector<std::int32_t> word_counts(const bitmap &b, const BOX &box, bool columns, bool invert) {
+  return columns ? word_counts(b, box, columns, invert, count_columns)
+                 : word_counts(b, box, columns, invert, count_rows);
+}
+
+// Every row or column counter of this processor.
 void expect_pixel_counts(const bitmap &b, const BOX &box, bool columns, bool invert) {
   const std::vector<std::int64_t> pixels = pixel_profile(b, box, columns, invert);
   const int start = columns ? box.x0 : box.y0;
   const auto counters = column_counters();
-  for (std::size_t c = 0; c < (columns ? counters.size() : 1); ++c) {
-    const std::vector<std::int32_t> counts =
-        word_counts(b, box, columns, invert, columns ? counters[c] : count_columns);
+  const auto rows = row_counters();
+  for (std::size_t c = 0; c < (columns ? counters.size() : rows.size()); ++c) {
+    const std::vector<std::int32_t> counts = columns
+                                                 ? word_counts(b, box, columns, invert, counters[c])
+                                                 : word_counts(b, box, columns, invert, rows[c]);
     for (int p = 0; p < static_cast<int>(counts.size()); ++p) {
       const int i = p - start;
       const std::int64_t expected =
           i >= 0 && i < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(i)] : 0;
       ASSERT_EQ(counts[static_cast<std::size_t>(p)], expected)
-          << "position " << p << (columns ? " columns, counter " : " rows")
-          << (columns ? std::to_string(c) : "") << (invert ? " inverted" : "") << " box " << box.x0
-          << "," << box.y0 << " " << box.x1 << "," << box.y1;
+          << "position " << p << (columns ? " columns" : " rows") << ", counter " << c
+          << (invert ? " inverted" : "") << " box " << box.x0 << "," << box.y0 << " " << box.x1
+          << "," << box.y1;
     }
   }
 }
@@ -227,8 +233,11 @@ TEST(RowMeasures, MatchByteByByteLoops) {
           last = i;
         }
       }
-      ASSERT_EQ(shared_ink(row, above, below, n), both) << start << " " << n;
-      ASSERT_EQ(shared_ink(row, nullptr, below, n), one) << start << " " << n;
+      for (shared_ink_counter shared : shared_ink_counters()) {
+        ASSERT_EQ(shared(row, above, below, n), both) << start << " " << n;
+        ASSERT_EQ(shared(row, nullptr, below, n), one) << start << " " << n;
+        ASSERT_EQ(shared(row, below, nullptr, n), one) << start << " " << n;
+      }
       ASSERT_EQ(first_inked_byte(row, n), first) << start << " " << n;
       ASSERT_EQ(last_inked_byte(row, n), last) << start << " " << n;
     }
@@ -238,7 +247,7 @@ TEST(RowMeasures, MatchByteByByteLoops) {
 // counts so large that four of them overflow a 32-bit lane.
 TEST(ProfileSums, MatchPlainLoops) {
   std::mt19937 random(33);
-  for (std::int32_t top : {1, 40, 3508, INT32_MAX}) {
+  for (std::int32_t top : {1, 40, 3508, tallied_values - 1, INT32_MAX}) {
     std::vector<std::int32_t> counts(203);
     for (auto &c : counts)
       c = static_cast<std::int32_t>(random() % (static_cast<std::uint32_t>(top) + 1));
@@ -253,6 +262,22 @@ TEST(ProfileSums, MatchPlainLoops) {
           if (counts[static_cast<std::size_t>(i)] <= level)
             sum += counts[static_cast<std::size_t>(i)];
         ASSERT_EQ(sum_at_most(counts.data(), n, level), sum) << top << " " << n << " " << level;
+      }
+      if (top >= tallied_values)
+        continue;
+      // The tally, bounded by the top (which no count need reach), asked
+      // with rising levels, some repeated, some beyond its largest.
+      value_tally tally(counts.data(), n, top);
+      ASSERT_EQ(tally.largest(), largest) << top << " " << n;
+      for (std::int32_t level : {0, largest / 3, largest / 3, largest - 1, largest, top, top + 5}) {
+        std::int64_t sum = 0;
+        for (int i = 0; i < n; ++i)
+          if (counts[static_cast<std::size_t>(i)] <= level)
+            sum += counts[static_cast<std::size_t>(i)];
+        if (level == top) {
+          ASSERT_EQ(tally.total(), sum) << top << " " << n;
+        }
+        ASSERT_EQ(tally.sum_at_most(level), sum) << top << " " << n << " " << level;
       }
     }
   }

@@ -189,6 +189,9 @@ TEST_F(Projection, LargePositionsMatchThePixelModel) {
   std::mt19937 random(8190);
   const bitmap tall = random_page(random, 16, 32768);
   const bitmap wide = random_page(random, 8400, 6);
+  // Rows wider than the counts a tally holds: their level is summed pass
+  // by pass; the columns of `wide` are tallied.
+  const bitmap broad = random_page(random, 4200, 300);
   struct large_case {
     const bitmap *b;
     BOX box;
@@ -197,7 +200,9 @@ TEST_F(Projection, LargePositionsMatchThePixelModel) {
   for (const large_case &c : {large_case{&tall, BOX{0, 0, 15, 8190}, rows},
                               large_case{&tall, BOX{3, 100, 12, 9000}, rows},
                               large_case{&tall, BOX{0, 20000, 15, 32767}, rows},
-                              large_case{&wide, BOX{5, 0, 8399, 5}, columns}}) {
+                              large_case{&wide, BOX{5, 0, 8399, 5}, columns},
+                              large_case{&wide, BOX{13, 2, 2100, 3}, columns},
+                              large_case{&broad, BOX{3, 0, 4199, 299}, rows}}) {
     caller_arrays arrays;
     ASSERT_EQ(img_profile(c.b->data(), c.b->bytes_per_row, c.box, c.direction, &arrays.list, 50, 0),
               1);
