@@ -227,6 +227,11 @@ TEST(ToolArguments, LongArgumentsAreQuotedByTheirEnds) {
       // tail's side; the tail starts after the character it would cut.
       {std::string(30, 'a') + zhong + std::string(40, 'x') + zhong + std::string(30, 'b'),
        "'" + std::string(30, 'a') + "..." + std::string(30, 'b') + "'"},
+      // Control bytes are escaped, so a message stays one line; the cut
+      // counts the name's own bytes.
+      {"new\nline\tand\x1b\x7f", "'new\\nline\\tand\\x1b\\x7f'"},
+      {a32 + "MIDDLE" + std::string(31, 'b') + "\n",
+       "'" + a32 + "..." + std::string(31, 'b') + "\\n'"},
   };
   for (const quoting &c : cases)
     EXPECT_EQ(tool::in_quotes(c.text), c.quoted);

@@ -2,7 +2,8 @@
 //
 //   tool_error   what the tool refuses, with the words that say why
 //   in_quotes    a path or an argument as messages show it: whole, or its
-//                first and last 32 bytes joined by "..." when it is longer
+//                first and last 32 bytes joined by "..." when it is longer,
+//                control bytes written as escapes
 //
 // Whatever the tool refuses (an unknown option, a missing file, a bad box,
 // an image a bank cannot hold) is thrown as a tool_error whose text names
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ocrutil::tool {
 
@@ -29,11 +31,28 @@ inline constexpr std::size_t quoted_end_bytes = 32;
 // A path or an argument as it appears in messages.  A long one keeps its
 // two ends, which name the folder it starts in and the file itself; a cut
 // never falls inside a UTF-8 character (it moves to the character's edge,
-// keeping at most quoted_end_bytes on each side).
+// keeping at most quoted_end_bytes on each side).  A control byte (a
+// newline in a file name, a tab, an escape) is written as \n, \t or \xHH,
+// so that the message stays one line and the terminal shows what the name
+// holds.
 inline std::string in_quotes(const std::string &text) {
   std::string quoted(1, '\'');
+  const auto append = [&quoted](const std::string &from, std::size_t at, std::size_t count) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (const char c : std::string_view(from).substr(at, count)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == '\n')
+        quoted.append("\\n");
+      else if (byte == '\t')
+        quoted.append("\\t");
+      else if (byte < 0x20 || byte == 0x7F)
+        quoted.append({'\\', 'x', hex[byte >> 4], hex[byte & 0xF]});
+      else
+        quoted.push_back(c);
+    }
+  };
   if (text.size() <= 2 * quoted_end_bytes) {
-    quoted.append(text);
+    append(text, 0, text.size());
   } else {
     const auto continuation = [&text](std::size_t i) {
       return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
@@ -44,9 +63,9 @@ inline std::string in_quotes(const std::string &text) {
     std::size_t tail = text.size() - quoted_end_bytes;
     while (tail < text.size() && continuation(tail))
       ++tail;
-    quoted.append(text, 0, head);
+    append(text, 0, head);
     quoted.append("...");
-    quoted.append(text, tail, std::string::npos);
+    append(text, tail, std::string::npos);
   }
   quoted.push_back('\'');
   return quoted;

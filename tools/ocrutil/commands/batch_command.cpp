@@ -103,11 +103,12 @@ bool outputs_complete(const std::string &folder) {
   });
 }
 
-// `page`'s arguments for one page: its image, the batch's page options
-// as given, its folder and its truth.
+// `page`'s arguments for one page: the batch's page options as given, its
+// folder, its truth, and its image last, after "--", so that an image whose
+// name begins with '-' is not taken for an option.
 page_job job_for(const batch_page &page, const session &s, const std::string &folder) {
   page_job job;
-  job.args = {"page", page.image};
+  job.args = {"page"};
   for (const option_syntax &o : page_command.syntax->options) {
     if (std::find(std::begin(withheld_page_options), std::end(withheld_page_options), o.name) !=
             std::end(withheld_page_options) ||
@@ -119,6 +120,7 @@ page_job job_for(const batch_page &page, const session &s, const std::string &fo
   job.args.insert(job.args.end(), {"--out", folder});
   if (page.has_truth)
     job.args.insert(job.args.end(), {"--truth", page.truth});
+  job.args.insert(job.args.end(), {"--", page.image});
   job.image_page = page.image_page;
   return job;
 }
@@ -157,10 +159,7 @@ public:
     for (std::size_t i = 0; i < all.size(); ++i)
       if (static_cast<int>(i % static_cast<std::size_t>(shard.n)) == shard.k - 1)
         pages_.push_back(&all[i]);
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out, ec))
-      throw tool_error("cannot write into " + in_quotes(out) + ": not a directory");
+    make_output_folder(out);
 
     results_.resize(pages_.size());
     start_ = std::chrono::steady_clock::now();

@@ -91,10 +91,7 @@ void run_page(session &s) {
     s.banks_at_end.emplace();
 
   const std::string dir = s.args.value_or("out", ".");
-  std::error_code ec;
-  const bool made = std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir))
-    throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
+  const bool made = make_output_folder(dir);
   std::vector<std::string> written;
   try {
     written = write_page_outputs(dir, run.figures, [&](const std::string &picture) {
@@ -103,6 +100,7 @@ void run_page(session &s) {
     });
   } catch (const tool_error &) {
     // A folder made for this page goes again when nothing went into it.
+    std::error_code ec;
     if (made)
       std::filesystem::remove(dir, ec);
     throw;
