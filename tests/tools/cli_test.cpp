@@ -258,6 +258,11 @@ TEST(ToolStreams, AFailedWriteOfStandardOutputIsBadOutput) {
   EXPECT_EQ(tool::run_tool({"convert", "--from", "utf8", "--to", "gb"}, streamed), 1);
   EXPECT_EQ(streamed.err,
             "ocrutil convert: cannot write standard output: no space left on the device\n");
+  // A subcommand's help is its output too.
+  tool::tool_io help = io;
+  help.err.clear();
+  EXPECT_EQ(tool::run_tool({"fle", "--help"}, help), 1);
+  EXPECT_EQ(help.err, "ocrutil fle: cannot write standard output: no space left on the device\n");
 }
 
 } // namespace
