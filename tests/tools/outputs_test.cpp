@@ -80,6 +80,10 @@ TEST(ToolOutputSet, APageWritesItsWholeSetAndNothingElse) {
   EXPECT_NE(printed.out.find("\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C 123\n"), std::string::npos);
   EXPECT_EQ(printed.err, line + "\n");
   EXPECT_EQ(listing(out), expected);
+  // The folder given with its trailing '/' names the files the same way.
+  const tool_result slash = run_tool(page_args(out + "/"));
+  ASSERT_EQ(slash.status, 0) << slash.err;
+  EXPECT_EQ(slash.out, line + "\n");
 }
 
 // A name of the set taken by a directory: the rename into it fails, and
