@@ -46,7 +46,8 @@ void print_tool_help(std::string &out) {
   out += "\n"
          "Every subcommand takes --help and --stats (at exit, the banks in use and the\n"
          "memory tallies on standard error).  Exit status: 0 on success, 1 on bad input\n"
-         "with a one-line message on standard error.\n";
+         "with a one-line message on standard error, and for batch 3 when it ran but\n"
+         "one or more of its pages failed.\n";
   appendf(out, "Images: %s.\n",
           reads_all_formats() ? "PNG, TIFF, PBM and the other formats of Leptonica; pictures "
                                 "are written as PNG or PPM"
