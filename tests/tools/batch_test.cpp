@@ -251,6 +251,8 @@ TEST_F(ToolBatch, OddImageNamesAreImages) {
   EXPECT_EQ(rows[2][0], newline);
   EXPECT_EQ(rows[2][7], "cannot read " + tool::in_quotes(newline) + ": no such file");
   EXPECT_EQ(rows[2][7].find('\n'), std::string::npos) << rows[2][7];
+  // The summary's count and the one failed page: a line each.
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
 }
 
 // Inputs of every kind, in the order given; folder names made unique

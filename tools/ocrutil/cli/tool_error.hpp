@@ -4,6 +4,7 @@
 //   in_quotes    a path or an argument as messages show it: whole, or its
 //                first and last 32 bytes joined by "..." when it is longer,
 //                control bytes written as escapes
+//   without_controls  bytes with their control bytes written as escapes
 //
 // Whatever the tool refuses (an unknown option, a missing file, a bad box,
 // an image a bank cannot hold) is thrown as a tool_error whose text names
@@ -28,31 +29,39 @@ struct tool_error : std::runtime_error {
 // an argument of any length leaves the message one readable line.
 inline constexpr std::size_t quoted_end_bytes = 32;
 
+// Bytes as a line of the tool shows them: a control byte (a newline in a
+// file name, a tab, an escape) written as \n, \t or \xHH, so that the line
+// stays one line and the terminal shows what the name holds.
+inline std::string without_controls(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n')
+      shown.append("\\n");
+    else if (byte == '\t')
+      shown.append("\\t");
+    else if (byte < 0x20 || byte == 0x7F)
+      shown.append({'\\', 'x', hex[byte >> 4], hex[byte & 0xF]});
+    else
+      shown.push_back(c);
+  }
+  return shown;
+}
+
 // A path or an argument as it appears in messages.  A long one keeps its
 // two ends, which name the folder it starts in and the file itself; a cut
 // never falls inside a UTF-8 character (it moves to the character's edge,
-// keeping at most quoted_end_bytes on each side).  A control byte (a
-// newline in a file name, a tab, an escape) is written as \n, \t or \xHH,
-// so that the message stays one line and the terminal shows what the name
-// holds.
+// keeping at most quoted_end_bytes on each side).  Control bytes are shown
+// as without_controls shows them.
 inline std::string in_quotes(const std::string &text) {
   std::string quoted(1, '\'');
-  const auto append = [&quoted](const std::string &from, std::size_t at, std::size_t count) {
-    static constexpr char hex[] = "0123456789abcdef";
-    for (const char c : std::string_view(from).substr(at, count)) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte == '\n')
-        quoted.append("\\n");
-      else if (byte == '\t')
-        quoted.append("\\t");
-      else if (byte < 0x20 || byte == 0x7F)
-        quoted.append({'\\', 'x', hex[byte >> 4], hex[byte & 0xF]});
-      else
-        quoted.push_back(c);
-    }
+  const auto append = [&quoted, &text](std::size_t at, std::size_t count) {
+    quoted.append(without_controls(std::string_view(text).substr(at, count)));
   };
   if (text.size() <= 2 * quoted_end_bytes) {
-    append(text, 0, text.size());
+    append(0, text.size());
   } else {
     const auto continuation = [&text](std::size_t i) {
       return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
@@ -63,9 +72,9 @@ inline std::string in_quotes(const std::string &text) {
     std::size_t tail = text.size() - quoted_end_bytes;
     while (tail < text.size() && continuation(tail))
       ++tail;
-    append(text, 0, head);
+    append(0, head);
     quoted.append("...");
-    append(text, tail, std::string::npos);
+    append(tail, std::string::npos);
   }
   quoted.push_back('\'');
   return quoted;

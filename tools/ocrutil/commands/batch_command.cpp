@@ -246,8 +246,8 @@ private:
     words += "; summary in " + summary_path + "\n";
     for (std::size_t i = 0; i < pages_.size(); ++i)
       if (page_failed(results_[i].status))
-        words += std::string(status_name(results_[i].status)) + ": " + pages_[i]->label + ": " +
-                 results_[i].message + "\n";
+        words += std::string(status_name(results_[i].status)) + ": " +
+                 without_controls(pages_[i]->label) + ": " + results_[i].message + "\n";
     return words;
   }
 

@@ -107,7 +107,7 @@ void run_page(session &s) {
   }
   std::string line = "wrote ";
   for (std::size_t i = 0; i < written.size(); ++i)
-    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + without_controls(written[i]);
   line += '\n';
   // With --print the text goes to standard output, and the line to
   // standard error.
