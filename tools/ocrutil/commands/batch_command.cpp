@@ -272,8 +272,9 @@ command_syntax make_batch_syntax() {
       1 << 30,
       "ocrutil page over many pages, in worker processes, with a summary",
       "INPUT is an image, a folder (its images, sorted by name), @LIST (a file of\n"
-      "inputs, one a line) or a multi-page TIFF (each of its pages a page of the\n"
-      "batch).  The options of page apply to every page; a page's truth is\n"
+      "images and folders, one a line, a relative path from the current folder)\n"
+      "or a multi-page TIFF (each of its pages a page of the batch).  The options\n"
+      "of page apply to every page; a page's truth is\n"
       "<image stem>.truth beside its image (<stem>-N.truth for page N of a TIFF).\n"
       "--out DIR receives a folder per page, named after its image (-2, -3, ... where\n"
       "names collide), and summary.csv: page, script, direction, characters,\n"
