@@ -230,6 +230,12 @@ TEST(ToolArguments, LongArgumentsAreQuotedByTheirEnds) {
       // Control bytes are escaped, so a message stays one line; the cut
       // counts the name's own bytes.
       {"new\nline\tand\x1b\x7f", "'new\\nline\\tand\\x1b\\x7f'"},
+      // A byte of no UTF-8 character (BIG5's 中, a lone lead, an overlong
+      // form) is escaped; UTF-8 characters, four-byte ones too, stay.
+      {"\xA4\xA4.pbm", "'\\xa4\\xa4.pbm'"},
+      {"a\xE4\xB8", "'a\\xe4\\xb8'"},
+      {"\xC0\x80\xED\xA0\x80", "'\\xc0\\x80\\xed\\xa0\\x80'"},
+      {zhong + "\xF0\x9F\x98\x80", "'" + zhong + "\xF0\x9F\x98\x80'"},
       {a32 + "MIDDLE" + std::string(31, 'b') + "\n",
        "'" + a32 + "..." + std::string(31, 'b') + "\\n'"},
   };
