@@ -211,6 +211,12 @@ TEST(ToolOutputSet, AFileSizeLimitLeavesNoFileOfTheSet) {
                          ": the file would pass the size limit for files\n");
     EXPECT_TRUE(listing(out).empty()) << c.fails;
   }
+  // Folders the page made on the way to its own go again with its files.
+  const std::string made = dir.file("made");
+  const std::string nested = made + "/on/the/way";
+  const tool_result r = run_with_file_limit(page_args(nested), cases[0].limit);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(made));
 }
 #endif
 

@@ -220,11 +220,20 @@ void output_set::commit() {
   files_.clear();
 }
 
-bool make_output_folder(const std::string &dir) {
+std::vector<std::string> make_output_folder(const std::string &dir) {
+  // The folders missing on the way, deepest first, before any is made.
+  std::vector<std::string> missing;
+  std::error_code look_ec;
+  for (std::filesystem::path p(dir); !p.empty() && !std::filesystem::exists(p, look_ec) && !look_ec;
+       p = p.parent_path()) {
+    missing.push_back(p.string());
+    if (p == p.parent_path())
+      break;
+  }
   std::error_code made_ec, found_ec;
-  const bool made = std::filesystem::create_directories(dir, made_ec);
+  std::filesystem::create_directories(dir, made_ec);
   if (std::filesystem::is_directory(dir, found_ec))
-    return made;
+    return missing;
   const std::error_code &ec = made_ec ? made_ec : found_ec;
   const int error = ec.default_error_condition().value();
   // Something other than a folder at the name, or on the way to it.

@@ -67,9 +67,11 @@ private:
 // Writes bytes to path atomically.
 void write_file(const std::string &path, std::string_view bytes);
 
-// Makes dir, with its parents, unless it is a folder already; true when
-// this call made it.  Throws tool_error ("cannot write into 'D': why")
-// when something else has the name or the system refuses.
-bool make_output_folder(const std::string &dir);
+// Makes dir, with its parents, unless it is a folder already, and gives
+// the folders this call made, deepest first (none when dir was there), so
+// that a caller whose outputs fail can take them away again.  Throws
+// tool_error ("cannot write into 'D': why") when something else has the
+// name or the system refuses.
+std::vector<std::string> make_output_folder(const std::string &dir);
 
 } // namespace ocrutil::tool

@@ -91,7 +91,7 @@ void run_page(session &s) {
     s.banks_at_end.emplace();
 
   const std::string dir = s.args.value_or("out", ".");
-  const bool made = make_output_folder(dir);
+  const std::vector<std::string> made = make_output_folder(dir);
   std::vector<std::string> written;
   try {
     written = write_page_outputs(dir, run.figures, [&](const std::string &picture) {
@@ -99,10 +99,10 @@ void run_page(session &s) {
           [&] { return picture_bytes(picture, run.image, page_annotations(run.figures)); });
     });
   } catch (const tool_error &) {
-    // A folder made for this page goes again when nothing went into it.
+    // The folders made for this page go again, each only when empty.
     std::error_code ec;
-    if (made)
-      std::filesystem::remove(dir, ec);
+    for (const std::string &folder : made)
+      std::filesystem::remove(folder, ec);
     throw;
   }
   std::string line = "wrote ";
