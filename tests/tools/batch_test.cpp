@@ -321,6 +321,24 @@ TEST_F(ToolBatch, AMissingImageFailsAsItsPage) {
   EXPECT_EQ(rows[1][7], "cannot read " + tool::in_quotes(missing) + ": no such file");
 }
 
+// An image whose name begins with '-' reaches its worker as an image, not
+// as an option, and a name with a newline leaves the message one line.
+TEST_F(ToolBatch, OddImageNamesAreImages) {
+  const std::string dash = page("-dash");
+  const std::string newline = (fs::path(in_) / "new\nline.pbm").string();
+  const tool_result r = batch({"--quiet", "--", dash, newline});
+  EXPECT_EQ(r.status, 3);
+  const auto rows = summary();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][6], "ok") << rows[1][7];
+  EXPECT_TRUE(written("-dash"));
+  EXPECT_EQ(rows[2][0], newline);
+  EXPECT_EQ(rows[2][7], "cannot read " + tool::in_quotes(newline) + ": no such file");
+  EXPECT_EQ(rows[2][7].find('\n'), std::string::npos) << rows[2][7];
+  // The summary's count and the one failed page: a line each.
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+}
+
 // Inputs of every kind, in the order given; folder names made unique
 // without regard to case; a list's comments and empty lines skipped.
 TEST_F(ToolBatch, ListsFoldersAndNamesThatCollide) {
@@ -406,6 +424,12 @@ TEST_F(ToolBatch, RefusalsOfABatchThatCannotStart) {
        "cannot read " + tool::in_quotes(dir_.file("none.list")) + ": no such file"},
       {{"batch", "--out", file_out, a},
        "cannot write into " + tool::in_quotes(file_out) + ": not a directory"},
+#ifndef _WIN32
+      // The system's reason, not "not a directory", for a name it refuses.
+      {{"batch", "--out", dir_.file(std::string(300, 'o')), a},
+       "cannot write into " + tool::in_quotes(dir_.file(std::string(300, 'o'))) +
+           ": the name is too long"},
+#endif
       {{"batch"}, "missing INPUT... (see 'ocrutil batch --help')"},
   };
   for (const refusal &c : cases) {

@@ -227,6 +227,17 @@ TEST(ToolArguments, LongArgumentsAreQuotedByTheirEnds) {
       // tail's side; the tail starts after the character it would cut.
       {std::string(30, 'a') + zhong + std::string(40, 'x') + zhong + std::string(30, 'b'),
        "'" + std::string(30, 'a') + "..." + std::string(30, 'b') + "'"},
+      // Control bytes are escaped, so a message stays one line; the cut
+      // counts the name's own bytes.
+      {"new\nline\tand\x1b\x7f", "'new\\nline\\tand\\x1b\\x7f'"},
+      // A byte of no UTF-8 character (BIG5's 中, a lone lead, an overlong
+      // form) is escaped; UTF-8 characters, four-byte ones too, stay.
+      {"\xA4\xA4.pbm", "'\\xa4\\xa4.pbm'"},
+      {"a\xE4\xB8", "'a\\xe4\\xb8'"},
+      {"\xC0\x80\xED\xA0\x80", "'\\xc0\\x80\\xed\\xa0\\x80'"},
+      {zhong + "\xF0\x9F\x98\x80", "'" + zhong + "\xF0\x9F\x98\x80'"},
+      {a32 + "MIDDLE" + std::string(31, 'b') + "\n",
+       "'" + a32 + "..." + std::string(31, 'b') + "\\n'"},
   };
   for (const quoting &c : cases)
     EXPECT_EQ(tool::in_quotes(c.text), c.quoted);
@@ -253,6 +264,11 @@ TEST(ToolStreams, AFailedWriteOfStandardOutputIsBadOutput) {
   EXPECT_EQ(tool::run_tool({"convert", "--from", "utf8", "--to", "gb"}, streamed), 1);
   EXPECT_EQ(streamed.err,
             "ocrutil convert: cannot write standard output: no space left on the device\n");
+  // A subcommand's help is its output too.
+  tool::tool_io help = io;
+  help.err.clear();
+  EXPECT_EQ(tool::run_tool({"fle", "--help"}, help), 1);
+  EXPECT_EQ(help.err, "ocrutil fle: cannot write standard output: no space left on the device\n");
 }
 
 } // namespace

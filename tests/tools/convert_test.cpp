@@ -104,6 +104,11 @@ TEST(Convert, WhatTheTargetCannotHoldIsRefusedOrReplaced) {
       // ═ comes back from the library as a NUL byte.
       {"utf8", "big5", "x", "\xE2\x95\x90",
        "character U+2550 at byte 2 (character 2) has no BIG5 form", big5_mark},
+      // Beyond U+FFFF no class of the library, nor BIG5 or GB, has a place.
+      {"utf8", "big5", "ab", "\xF0\x9F\x98\x80",
+       "character U+1F600 at byte 3 (character 3) has no BIG5 form", big5_mark},
+      {"utf8", "gb", "", "\xF0\xA0\x80\x80",
+       "character U+20000 at byte 1 (character 1) has no GB form", gb_mark},
       // A Thai letter is in neither code page: their default character '?'.
       {"utf8", "big5", "", "\xE0\xB8\x81",
        "character U+0E01 at byte 1 (character 1) has no BIG5 form", big5_mark},
@@ -137,6 +142,8 @@ TEST(Convert, WhatTheTargetCannotHoldIsRefusedOrReplaced) {
     EXPECT_NE(replaced.err.find("ocrutil convert: 2 characters without a "), std::string::npos)
         << replaced.err;
   }
+  // UTF-8 to UTF-8 holds every character.
+  EXPECT_EQ(convert("utf8", "utf8", "a\xF0\x9F\x98\x80z").out, "a\xF0\x9F\x98\x80z");
   // With --all the mark stands for a GB character without alternatives.
   EXPECT_EQ(convert("gb", "big5", "\xF8\xA1", {"--all", "--replace"}).out, big5_mark);
 }
@@ -230,9 +237,6 @@ TEST(Convert, RefusalsNameThePosition) {
     std::string message;
   };
   const refusal cases[] = {
-      {"utf8", "ab\xF0\x9F\x98\x80", "ab",
-       "character U+1F600 at byte 3 (character 3) lies beyond U+FFFF: the library converts one "
-       "UTF-16 unit a character"},
       {"utf8", "a\xFF", "a", "bad UTF-8 byte 0xFF at byte 2"},
       {"utf8", "a\xE4\xB8", "a", "truncated UTF-8 character at byte 2"},
       {"utf8", "\xC0\x80", "", "bad UTF-8 byte 0xC0 at byte 1"},

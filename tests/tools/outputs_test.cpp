@@ -80,6 +80,10 @@ TEST(ToolOutputSet, APageWritesItsWholeSetAndNothingElse) {
   EXPECT_NE(printed.out.find("\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C 123\n"), std::string::npos);
   EXPECT_EQ(printed.err, line + "\n");
   EXPECT_EQ(listing(out), expected);
+  // The folder given with its trailing '/' names the files the same way.
+  const tool_result slash = run_tool(page_args(out + "/"));
+  ASSERT_EQ(slash.status, 0) << slash.err;
+  EXPECT_EQ(slash.out, line + "\n");
 }
 
 // A name of the set taken by a directory: the rename into it fails, and
@@ -207,6 +211,12 @@ TEST(ToolOutputSet, AFileSizeLimitLeavesNoFileOfTheSet) {
                          ": the file would pass the size limit for files\n");
     EXPECT_TRUE(listing(out).empty()) << c.fails;
   }
+  // Folders the page made on the way to its own go again with its files.
+  const std::string made = dir.file("made");
+  const std::string nested = made + "/on/the/way";
+  const tool_result r = run_with_file_limit(page_args(nested), cases[0].limit);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(made));
 }
 #endif
 

@@ -173,6 +173,7 @@ TEST(ToolPage, Refusals) {
     return bytes;
   }());
   const std::string out = dir.prefix() + "out";
+  const std::string long_name = dir.prefix() + std::string(300, 'n');
   const refusal cases[] = {
       {{"page", missing, "--truth", small_truth, "--out", out},
        "cannot read " + tool::in_quotes(missing) + ": no such file"},
@@ -206,6 +207,13 @@ TEST(ToolPage, Refusals) {
            ": its 65536 rows of 1 bytes exceed what a bank holds (rows of at most 32764 bytes, "
            "at most 65535 rows)"},
       {{"page"}, "missing IMAGE (see 'ocrutil page --help')"},
+#ifndef _WIN32
+      // Names the system refuses are told in its words, in one line.
+      {{"page", small_page, "--truth", small_truth, "--out", long_name},
+       "cannot write into " + tool::in_quotes(long_name) + ": the name is too long"},
+      {{"page", long_name + ".pbm", "--truth", small_truth, "--out", out},
+       "cannot read " + tool::in_quotes(long_name + ".pbm") + ": the name is too long"},
+#endif
   };
   for (const refusal &c : cases) {
     const tool_result r = run_tool(c.args);

@@ -7,6 +7,7 @@
 
 #include "batch/progress.hpp"
 #include "cli/formatting.hpp"
+#include "cli/tool_error.hpp"
 
 namespace ocrutil::tool {
 namespace {
@@ -40,7 +41,7 @@ std::string progress_bar(std::size_t done, std::size_t total, double seconds) {
 std::string progress_line(std::size_t done, std::size_t total, const std::string &label,
                           const page_result &result) {
   std::string line = "page " + std::to_string(done) + " of " + std::to_string(total) + ": " +
-                     label + " " + std::string(status_name(result.status));
+                     without_controls(label) + " " + std::string(status_name(result.status));
   if (!result.message.empty() && result.status != page_status::ok)
     line += ": " + result.message;
   if (result.milliseconds >= 0)

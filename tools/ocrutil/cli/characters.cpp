@@ -136,14 +136,6 @@ decoded_piece decode_utf8_piece(piece_cursor c, bool last) {
     }
     if (!continued || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
       return c.stop(i, "bad UTF-8 character at byte " + c.byte_number(i));
-    if (value > 0xFFFF) {
-      std::string what;
-      appendf(what, "U+%04X", static_cast<unsigned>(value));
-      return c.stop(i, "character " + what + " at byte " + c.byte_number(i) + " (character " +
-                           std::to_string(c.char_number()) +
-                           ") lies beyond U+FFFF: the library converts one UTF-16 unit a "
-                           "character");
-    }
     c.out.chars.push_back({value, c.start_byte + i + 1});
     i += static_cast<std::size_t>(length);
   }
@@ -175,7 +167,18 @@ std::vector<character> decode_double_byte(const std::string &text, double_byte w
 }
 
 std::vector<character> decode_utf8(const std::string &text) {
-  return decoded_whole(decode_piece(text, text_encoding::utf8, 0, 0, true));
+  decoded_piece piece = decode_piece(text, text_encoding::utf8, 0, 0, true);
+  // The library's classes are UTF-16 units: a character beyond them is
+  // refused where it stands, before a bad byte after it.
+  for (std::size_t n = 0; n < piece.chars.size(); ++n)
+    if (piece.chars[n].value > 0xFFFF) {
+      std::string what;
+      appendf(what, "U+%04X", static_cast<unsigned>(piece.chars[n].value));
+      throw tool_error("character " + what + " at byte " + std::to_string(piece.chars[n].byte) +
+                       " (character " + std::to_string(n + 1) +
+                       ") lies beyond U+FFFF: the library converts one UTF-16 unit a character");
+    }
+  return decoded_whole(std::move(piece));
 }
 
 bool whole_code(std::uint32_t code, text_encoding which) {
@@ -185,7 +188,8 @@ bool whole_code(std::uint32_t code, text_encoding which) {
     return false;
   const auto lead = static_cast<unsigned char>(code >> 8);
   const auto trail = static_cast<unsigned char>(code & 0xFF);
-  const byte_rules &r = rules_of(which == text_encoding::big5 ? double_byte::big5 : double_byte::gb);
+  const byte_rules &r =
+      rules_of(which == text_encoding::big5 ? double_byte::big5 : double_byte::gb);
   return r.lead(lead) && r.trail(trail);
 }
 
@@ -203,8 +207,13 @@ void put_utf8(std::string &out, std::uint32_t unit) {
   } else if (unit < 0x800) {
     out += static_cast<char>(0xC0 | unit >> 6);
     out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
+  } else if (unit < 0x10000) {
     out += static_cast<char>(0xE0 | unit >> 12);
+    out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | unit >> 18);
+    out += static_cast<char>(0x80 | (unit >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (unit & 0x3F));
   }

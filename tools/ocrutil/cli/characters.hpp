@@ -6,8 +6,9 @@
 //   decode_double_byte   BIG5, GB, Shift-JIS or KSC cut into characters
 //   decode_piece         a piece of a long BIG5, GB or UTF-8 text, cut
 //                        into characters where a piece ends inside one
+//                        (beyond U+FFFF too, for its caller to judge)
 //   whole_code           a code the decoder of its encoding reads back
-//   put_code, put_utf8   a code or a UTF-16 unit written out
+//   put_code, put_utf8   a code or a Unicode character written out
 //   utf8_to_big5         a whole text through Code_to_index and
 //   big5_to_utf8         IndexToCode / CodeToIndex and Index_to_code under
 //                        text code 4 (the caller gives the code setting back)
@@ -55,7 +56,8 @@ bool whole_code(std::uint32_t code, text_encoding which);
 
 // A code: one byte below 0x100, else lead byte then trail byte.
 void put_code(std::string &out, std::uint32_t code);
-// A UTF-16 unit as UTF-8; 0 and surrogate halves become U+FFFD.
+// A Unicode character (a UTF-16 unit or beyond) as UTF-8; 0 and surrogate
+// halves become U+FFFD.
 void put_utf8(std::string &out, std::uint32_t unit);
 
 // Leave the code setting at (4, 0): the caller restores its own.

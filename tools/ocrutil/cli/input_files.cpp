@@ -31,6 +31,10 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 void check_regular_file(const std::string &path, std::string_view called) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
+  // A name the system cannot look up at all (too long, a loop of links, a
+  // folder it may not enter) is told as such, not as a missing file.
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    refuse(path, io_error_words(ec.default_error_condition().value()), called);
   if (!std::filesystem::exists(status))
     refuse(path, "no such file", called);
   if (std::filesystem::is_directory(status))
@@ -43,7 +47,7 @@ file_ptr open_regular(const std::string &path, std::string_view called = {}) {
   check_regular_file(path, called);
   file_ptr f(std::fopen(path.c_str(), "rb"));
   if (!f)
-    refuse(path, "it cannot be opened", called);
+    refuse(path, io_error_words(errno), called);
   return f;
 }
 
@@ -92,7 +96,9 @@ private:
 
 } // namespace
 
-void require_regular_file(const std::string &path) { check_regular_file(path, {}); }
+// Opened once, so that a file the tool may not read is refused in those
+// words before a reader of its own (Leptonica's) calls it no image.
+void require_regular_file(const std::string &path) { open_regular(path); }
 
 std::string read_input_file(const std::string &path, std::size_t limit, std::string_view what,
                             std::string_view called) {
@@ -140,6 +146,12 @@ std::string io_error_words(int error) {
   case EBADF: return "it is not open";
   case EPIPE: return "the reading end is closed";
   case EIO: return "an input/output error";
+  case EACCES:
+  case EPERM: return "permission denied";
+  case ENAMETOOLONG: return "the name is too long";
+#if defined(ELOOP)
+  case ELOOP: return "too many levels of links";
+#endif
 #if defined(EFBIG)
   case EFBIG: return "the file is too large";
 #endif

@@ -27,7 +27,8 @@
 
 namespace ocrutil::tool {
 
-// Throws tool_error unless path names a regular file (links followed).
+// Throws tool_error unless path names a regular file (links followed)
+// that the tool may open for reading.
 void require_regular_file(const std::string &path);
 
 // The whole of a regular file of at most limit bytes; `what` names the

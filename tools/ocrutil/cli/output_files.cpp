@@ -1,7 +1,7 @@
 // output_files.cpp - writes that appear whole.
 //
 //   create_new_file, temporary_name,
-//   output_set, write_file
+//   output_set, write_file, make_output_folder
 //
 // A temporary file is opened with O_CREAT | O_EXCL (and O_NOFOLLOW where
 // the system has it), as mkstemp does: the call fails when the name is
@@ -102,6 +102,7 @@ std::string why(int error) {
   case ENOENT:
   case ENOTDIR: return "no such folder";
   case EISDIR: return "a directory has that name";
+  case ENAMETOOLONG: return "the name is too long";
   default: return "the system refused it";
   }
 }
@@ -217,6 +218,28 @@ void output_set::commit() {
     refuse(failed, directory ? "a directory has that name" : "it cannot be put in place");
   }
   files_.clear();
+}
+
+std::vector<std::string> make_output_folder(const std::string &dir) {
+  // The folders missing on the way, deepest first, before any is made.
+  std::vector<std::string> missing;
+  std::error_code look_ec;
+  for (std::filesystem::path p(dir); !p.empty() && !std::filesystem::exists(p, look_ec) && !look_ec;
+       p = p.parent_path()) {
+    missing.push_back(p.string());
+    if (p == p.parent_path())
+      break;
+  }
+  std::error_code made_ec, found_ec;
+  std::filesystem::create_directories(dir, made_ec);
+  if (std::filesystem::is_directory(dir, found_ec))
+    return missing;
+  const std::error_code &ec = made_ec ? made_ec : found_ec;
+  const int error = ec.default_error_condition().value();
+  // Something other than a folder at the name, or on the way to it.
+  const bool not_folder = !ec || error == EEXIST || error == ENOTDIR;
+  throw tool_error("cannot write into " + in_quotes(dir) + ": " +
+                   (not_folder ? std::string("not a directory") : why(error)));
 }
 
 void write_file(const std::string &path, std::string_view bytes) {

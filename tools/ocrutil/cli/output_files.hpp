@@ -4,6 +4,7 @@
 //   create_new_file  a file made anew, exclusively, never through a link
 //   output_set       files that appear together, each whole, or not at all
 //   write_file       one file written whole through an output_set
+//   make_output_folder  the folder outputs go into, made when missing
 //
 // Every output of the tool (pictures, report.txt, the page's texts,
 // converted files) is first written to a temporary file of its own beside
@@ -65,5 +66,12 @@ private:
 
 // Writes bytes to path atomically.
 void write_file(const std::string &path, std::string_view bytes);
+
+// Makes dir, with its parents, unless it is a folder already, and gives
+// the folders this call made, deepest first (none when dir was there), so
+// that a caller whose outputs fail can take them away again.  Throws
+// tool_error ("cannot write into 'D': why") when something else has the
+// name or the system refuses.
+std::vector<std::string> make_output_folder(const std::string &dir);
 
 } // namespace ocrutil::tool

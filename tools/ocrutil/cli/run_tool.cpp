@@ -10,6 +10,7 @@
 // refusal like any other.
 
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "cli/bank_stats.hpp"
@@ -45,7 +46,8 @@ void print_tool_help(std::string &out) {
   out += "\n"
          "Every subcommand takes --help and --stats (at exit, the banks in use and the\n"
          "memory tallies on standard error).  Exit status: 0 on success, 1 on bad input\n"
-         "with a one-line message on standard error.\n";
+         "with a one-line message on standard error, and for batch 3 when it ran but\n"
+         "one or more of its pages failed.\n";
   appendf(out, "Images: %s.\n",
           reads_all_formats() ? "PNG, TIFF, PBM and the other formats of Leptonica; pictures "
                                 "are written as PNG or PPM"
@@ -71,7 +73,16 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
     return exit_bad_input;
   }
   if (args.help) {
-    print_help(*cmd.syntax, io.out);
+    // Written as the subcommand's output is, so that a failed write is the
+    // subcommand's one line.
+    std::string help;
+    print_help(*cmd.syntax, help);
+    try {
+      emit(io.write_out, io.out, help);
+    } catch (const tool_error &e) {
+      io.err += prefix + e.what() + "\n";
+      return exit_bad_input;
+    }
     return exit_success;
   }
 
@@ -97,6 +108,12 @@ int run_command(const command &cmd, const std::vector<std::string> &rest, tool_i
       status = exit_bad_input;
     } catch (const std::bad_alloc &) {
       scratch.err += prefix + "out of memory\n";
+      status = exit_bad_input;
+    } catch (const std::filesystem::filesystem_error &e) {
+      // A file call the command did not guard: its path quoted as every
+      // message quotes one, and the system's reason.
+      scratch.err +=
+          prefix + "cannot use " + in_quotes(e.path1().string()) + ": " + e.code().message() + "\n";
       status = exit_bad_input;
     } catch (const std::exception &e) {
       scratch.err += prefix + e.what() + "\n";

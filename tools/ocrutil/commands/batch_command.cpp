@@ -103,11 +103,12 @@ bool outputs_complete(const std::string &folder) {
   });
 }
 
-// `page`'s arguments for one page: its image, the batch's page options
-// as given, its folder and its truth.
+// `page`'s arguments for one page: the batch's page options as given, its
+// folder, its truth, and its image last, after "--", so that an image whose
+// name begins with '-' is not taken for an option.
 page_job job_for(const batch_page &page, const session &s, const std::string &folder) {
   page_job job;
-  job.args = {"page", page.image};
+  job.args = {"page"};
   for (const option_syntax &o : page_command.syntax->options) {
     if (std::find(std::begin(withheld_page_options), std::end(withheld_page_options), o.name) !=
             std::end(withheld_page_options) ||
@@ -119,6 +120,7 @@ page_job job_for(const batch_page &page, const session &s, const std::string &fo
   job.args.insert(job.args.end(), {"--out", folder});
   if (page.has_truth)
     job.args.insert(job.args.end(), {"--truth", page.truth});
+  job.args.insert(job.args.end(), {"--", page.image});
   job.image_page = page.image_page;
   return job;
 }
@@ -157,10 +159,7 @@ public:
     for (std::size_t i = 0; i < all.size(); ++i)
       if (static_cast<int>(i % static_cast<std::size_t>(shard.n)) == shard.k - 1)
         pages_.push_back(&all[i]);
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out, ec))
-      throw tool_error("cannot write into " + in_quotes(out) + ": not a directory");
+    make_output_folder(out);
 
     results_.resize(pages_.size());
     start_ = std::chrono::steady_clock::now();
@@ -247,8 +246,8 @@ private:
     words += "; summary in " + summary_path + "\n";
     for (std::size_t i = 0; i < pages_.size(); ++i)
       if (page_failed(results_[i].status))
-        words += std::string(status_name(results_[i].status)) + ": " + pages_[i]->label + ": " +
-                 results_[i].message + "\n";
+        words += std::string(status_name(results_[i].status)) + ": " +
+                 without_controls(pages_[i]->label) + ": " + results_[i].message + "\n";
     return words;
   }
 
@@ -273,8 +272,9 @@ command_syntax make_batch_syntax() {
       1 << 30,
       "ocrutil page over many pages, in worker processes, with a summary",
       "INPUT is an image, a folder (its images, sorted by name), @LIST (a file of\n"
-      "inputs, one a line) or a multi-page TIFF (each of its pages a page of the\n"
-      "batch).  The options of page apply to every page; a page's truth is\n"
+      "images and folders, one a line, a relative path from the current folder)\n"
+      "or a multi-page TIFF (each of its pages a page of the batch).  The options\n"
+      "of page apply to every page; a page's truth is\n"
       "<image stem>.truth beside its image (<stem>-N.truth for page N of a TIFF).\n"
       "--out DIR receives a folder per page, named after its image (-2, -3, ... where\n"
       "names collide), and summary.csv: page, script, direction, characters,\n"

@@ -26,8 +26,9 @@
 // before it was written (as iconv does); with --replace it becomes the
 // target's mark (BIG5 0xA1B7, GB 0xA1F2, U+25CE, the double circle ◎)
 // and the count is told on standard error.  A character beyond U+FFFF is
-// refused with its position rather than cut into a surrogate pair the code
-// pages cannot take.
+// one BIG5 and GB lack (the library's classes are UTF-16 units): refused
+// or replaced as any other, never cut into a surrogate pair; UTF-8 to
+// UTF-8 passes it.
 //
 // The text is read, converted and written in pieces of convert_piece_bytes
 // (a character the end of a piece cuts waits for the next), so the memory
@@ -183,7 +184,10 @@ private:
     }
     // From UTF-8: a whole character of the target that reads back as the
     // same unit (not the space, NUL or '?' put for what the code page or
-    // the class map lacks, nor a lone byte the target cannot read).
+    // the class map lacks, nor a lone byte the target cannot read).  No
+    // class is a character beyond U+FFFF.
+    if (value > 0xFFFF)
+      return false;
     const std::uint32_t code = IndexToCode(Code_to_index(static_cast<int>(value)));
     if (code < 0x80 || !whole_code(code, to_))
       return false;
@@ -258,8 +262,9 @@ const command_syntax convert_syntax{
     "and GB convert into each other through the tables big5gb.tbx and gbbig5.tbx;\n"
     "--all writes every BIG5 alternative of a GB character, in brackets when there\n"
     "are several.  UTF-8 goes through the library's Unicode code/index conversions,\n"
-    "one UTF-16 unit a character (a character beyond U+FFFF is refused with its\n"
-    "position).  A character the target cannot hold (國 is not in GB 2312, box\n"
+    "one UTF-16 unit a character (a character beyond U+FFFF has no BIG5 or GB\n"
+    "form; UTF-8 to UTF-8 passes it).  A character the target cannot hold (國 is not in GB 2312, "
+    "box\n"
     "drawing such as ═ has no BIG5 class) stops the conversion with a message\n"
     "naming it, its position and the target, after the text before it was\n"
     "written (as iconv does); with --replace it is written as the target's mark,\n"

@@ -91,10 +91,7 @@ void run_page(session &s) {
     s.banks_at_end.emplace();
 
   const std::string dir = s.args.value_or("out", ".");
-  std::error_code ec;
-  const bool made = std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir))
-    throw tool_error("cannot write into " + in_quotes(dir) + ": not a directory");
+  const std::vector<std::string> made = make_output_folder(dir);
   std::vector<std::string> written;
   try {
     written = write_page_outputs(dir, run.figures, [&](const std::string &picture) {
@@ -102,14 +99,15 @@ void run_page(session &s) {
           [&] { return picture_bytes(picture, run.image, page_annotations(run.figures)); });
     });
   } catch (const tool_error &) {
-    // A folder made for this page goes again when nothing went into it.
-    if (made)
-      std::filesystem::remove(dir, ec);
+    // The folders made for this page go again, each only when empty.
+    std::error_code ec;
+    for (const std::string &folder : made)
+      std::filesystem::remove(folder, ec);
     throw;
   }
   std::string line = "wrote ";
   for (std::size_t i = 0; i < written.size(); ++i)
-    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+    line += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + without_controls(written[i]);
   line += '\n';
   // With --print the text goes to standard output, and the line to
   // standard error.

@@ -45,10 +45,12 @@ std::vector<std::string>
 write_page_outputs(const std::string &dir, const page_figures &f,
                    const std::function<std::string(const std::string &)> &draw) {
   output_set set;
-  std::vector<std::string> paths = {dir + "/" + picture_name()};
+  // "out/" and "out" name one folder, and its files the same way.
+  const std::string folder = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+  std::vector<std::string> paths = {folder + picture_name()};
   set.add(paths[0], draw(paths[0]));
   for (const page_file &file : page_files(f)) {
-    paths.push_back(dir + "/" + file.name);
+    paths.push_back(folder + file.name);
     set.add(paths.back(), file.bytes);
   }
   set.commit();
