@@ -38,6 +38,7 @@
 #include "pipeline/truth_file.hpp"
 #include "support/child_entry.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/slow_tests.hpp"
 #include "tool_run.hpp"
 
 namespace ocrutil::test {
@@ -250,13 +251,17 @@ TEST_F(ToolBatch, CrashesAreRecordedAndTheBatchGoesOn) {
 TEST_F(ToolBatch, APagePastTheTimeoutIsRecorded) {
   page("never", true, never_dpi);
   page("then");
+  // The page after the one that never returns must get through within the
+  // same timeout: a few seconds, on a loaded machine too, and many under
+  // valgrind, where a page's worker runs some fifty times slower.
+  const std::string timeout = OCRUTIL_TEST_UNDER_VALGRIND() ? "30" : "5";
   const tool_result r =
-      batch({"--recognize", "marked", "--page-timeout", "1", "-j", "1", "--quiet", in_});
+      batch({"--recognize", "marked", "--page-timeout", timeout, "-j", "1", "--quiet", in_});
   EXPECT_EQ(r.status, 3);
   const auto rows = summary();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][6], "timeout");
-  EXPECT_EQ(rows[1][7], "it ran past the page timeout of 1 s");
+  EXPECT_EQ(rows[1][7], "it ran past the page timeout of " + timeout + " s");
   EXPECT_EQ(rows[2][6], "ok");
   EXPECT_TRUE(written("then"));
 }
