@@ -323,7 +323,8 @@ extern "C" int mem_store_bank(int handle, int index, const void *source, int cou
   const auto *from = static_cast<const unsigned char *>(source);
   while (count > 0) {
     const int run = std::min(count, bank.records_per_chunk - index % bank.records_per_chunk);
-    const std::size_t bytes = static_cast<std::size_t>(run) * bank.record_size;
+    const std::size_t bytes =
+        static_cast<std::size_t>(run) * static_cast<std::size_t>(bank.record_size);
     std::memcpy(record_address(bank, index), from, bytes);
     from += bytes;
     index += run;

@@ -21,7 +21,7 @@ struct reciprocal {
   int shift = 0;
 
   static constexpr reciprocal of(int d) noexcept {
-    const int l = std::bit_width(static_cast<unsigned>(d - 1));
+    const int l = static_cast<int>(std::bit_width(static_cast<unsigned>(d - 1)));
     const int s = 31 + l;
     const auto d64 = static_cast<std::uint64_t>(d);
     return {((std::uint64_t{1} << s) + d64 - 1) / d64, s};

@@ -112,8 +112,8 @@ void portable_rows(const bitmap_view &bitmap, const BOX &rect, bool invert,
 // x86 processors since about 2008 count a word's bits in one instruction,
 // which the portable build may not assume; this copy is compiled for it
 // and chosen at run time when the processor reports it.
-__attribute__((target("popcnt"))) [[gnu::always_inline]] inline int
-popcnt_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
+__attribute__((target("popcnt"), always_inline)) inline int popcnt_ink(const std::uint8_t *bytes,
+                                                                       std::ptrdiff_t n) noexcept {
   int ink = 0;
   std::ptrdiff_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -128,7 +128,7 @@ popcnt_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
 
 // With AVX2, 32 bytes at a time: twice the population-count loop's speed
 // on a text page.  Fewer than 32 bytes go to the population-count loop.
-__attribute__((target("avx2,popcnt"))) [[gnu::always_inline]] inline int
+__attribute__((target("avx2,popcnt"), always_inline)) inline int
 avx2_ink(const std::uint8_t *bytes, std::ptrdiff_t n) noexcept {
   if (n < 32)
     return popcnt_ink(bytes, n);

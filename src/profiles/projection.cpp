@@ -42,7 +42,6 @@ constexpr int last_position = INT16_MAX;
 constexpr float reference_share = 95.0f;
 // Bytes of each result array per cut (4, although the entries take 2).
 constexpr int result_bytes_per_cut = 4;
-constexpr int count_bytes = sizeof(std::int32_t);
 constexpr int percent = 100;
 
 struct projection {

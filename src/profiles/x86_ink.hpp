@@ -24,19 +24,17 @@
 
 namespace ocrutil {
 
-__attribute__((target("popcnt"))) [[gnu::always_inline]] inline int
-popcnt_word(std::uint64_t w) noexcept {
+__attribute__((target("popcnt"), always_inline)) inline int popcnt_word(std::uint64_t w) noexcept {
   return __builtin_popcountll(w);
 }
-__attribute__((target("popcnt"))) [[gnu::always_inline]] inline int
-popcnt_byte(std::uint8_t b) noexcept {
+__attribute__((target("popcnt"), always_inline)) inline int popcnt_byte(std::uint8_t b) noexcept {
   return __builtin_popcount(b);
 }
 
 // Vectors go by reference, so that none crosses a call of the default
 // instruction set.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void
-add_byte_ink(__m256i &sums, const __m256i &v) noexcept {
+__attribute__((target("avx2"), always_inline)) inline void add_byte_ink(__m256i &sums,
+                                                                        const __m256i &v) noexcept {
   const __m256i nibble_ink = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1,
                                               1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
   const __m256i low_nibble = _mm256_set1_epi8(0x0F);
@@ -47,8 +45,7 @@ add_byte_ink(__m256i &sums, const __m256i &v) noexcept {
   sums = _mm256_add_epi64(sums, _mm256_sad_epu8(ink, _mm256_setzero_si256()));
 }
 
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline int
-lane_total(const __m256i &sums) noexcept {
+__attribute__((target("avx2"), always_inline)) inline int lane_total(const __m256i &sums) noexcept {
   alignas(32) std::uint64_t lanes4[4];
   _mm256_store_si256(reinterpret_cast<__m256i *>(lanes4), sums);
   return static_cast<int>(lanes4[0] + lanes4[1] + lanes4[2] + lanes4[3]);
