@@ -134,6 +134,37 @@ TEST_F(OsLayer, ReleasedBlocksComeBackZeroFilledAndApart) {
   }
 }
 
+TEST_F(OsLayer, ABlockTakenAgainSmallerGrowsBackToZeros) {
+  // A block filled and released, then one a little smaller (where the
+  // allocator may hand back the same memory), grown in steps to past the
+  // first size: the bytes it never wrote are zeros at every step, never
+  // what the released block held.
+  for (std::size_t bytes : {std::size_t{64}, std::size_t{1000}, std::size_t{14000}}) {
+    SCOPED_TRACE(bytes);
+    os::mem_handle first = os::global_alloc(bytes);
+    ASSERT_NE(first, nullptr);
+    std::memset(os::global_lock(first), 0xCD, bytes);
+    os::global_unlock(first);
+    os::global_free(first);
+    const std::size_t smaller = bytes - bytes / 8;
+    os::mem_handle handle = os::global_alloc(smaller);
+    ASSERT_NE(handle, nullptr);
+    auto *p = static_cast<unsigned char *>(os::global_lock(handle));
+    ASSERT_TRUE(all_zero(p, smaller));
+    p[0] = 0x11;
+    os::global_unlock(handle);
+    for (std::size_t grown : {smaller + 1, bytes - 1, bytes, bytes + bytes / 4 + 1}) {
+      handle = os::global_realloc(handle, grown);
+      ASSERT_NE(handle, nullptr) << grown;
+      p = static_cast<unsigned char *>(os::global_lock(handle));
+      EXPECT_EQ(p[0], 0x11) << grown;
+      EXPECT_TRUE(all_zero(p + 1, grown - 1)) << grown;
+      os::global_unlock(handle);
+    }
+    os::global_free(handle);
+  }
+}
+
 TEST_F(OsLayer, ResizeOfNoBlockMakesOne) {
   os::mem_handle handle = os::global_realloc(nullptr, 64);
   ASSERT_NE(handle, nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -181,6 +183,62 @@ TEST_F(Projection, MatchesThePixelModelAtEveryEdgeOffset) {
             }
       }
   }
+}
+
+// Runs and valleys of random counts up to `top`, each segment's counts
+// close together, so that where the level exceeds 100 neighbouring counts
+// normalise to one value and a valley's first lowest normalised value
+// need not be its lowest count.  One position reaches `top`.
+std::vector<int> banded_counts(std::mt19937 &random, int n, int top) {
+  std::vector<int> v;
+  while (static_cast<int>(v.size()) < n) {
+    const int base = static_cast<int>(random() % static_cast<unsigned>(top + 1));
+    const int spread = static_cast<int>(random() % static_cast<unsigned>(top / 40 + 2));
+    for (int k = 1 + static_cast<int>(random() % 8); k > 0 && static_cast<int>(v.size()) < n; --k)
+      v.push_back(
+          std::min(top, base + static_cast<int>(random() % static_cast<unsigned>(spread + 1))));
+  }
+  v[random() % v.size()] = top;
+  return v;
+}
+
+// Levels from 1 to over a thousand, few positions and (levels tallied by
+// value) four times the rows or more, every kind of threshold: the runs,
+// the cuts and the kept arrays are the plain model's.
+TEST_F(Projection, BandedCountsMatchThePixelModelAtEveryLevelAndThreshold) {
+  std::mt19937 random(5152);
+  int cuts_seen = 0;
+  for (int top : {1, 2, 3, 7, 99, 100, 101, 150, 257, 1000})
+    for (int n : {37, 4 * top + 13}) {
+      if (n > 1200)
+        continue;
+      for (int picture = 0; picture < 3; ++picture)
+        for (int direction : {columns, rows}) {
+          const bool along_columns = direction == columns;
+          const bitmap b = with_profile(banded_counts(random, n, top), along_columns);
+          const int first = static_cast<int>(random() % 4);
+          const int across = (along_columns ? b.height : top) - 1;
+          const BOX box =
+              along_columns ? BOX{first, 0, n - 1, across} : BOX{0, first, across, n - 1};
+          for (int invert : {0, 1}) {
+            const std::vector<std::int64_t> counts =
+                pixel_profile(b, box, along_columns, invert != 0);
+            for (int threshold :
+                 {INT32_MIN, -7, 0, 1, 30, 50, 77, 99, 100, 101, 140, 250, INT32_MAX}) {
+              caller_arrays arrays;
+              ASSERT_EQ(img_profile(b.data(), b.bytes_per_row, box, direction, &arrays.list,
+                                    threshold, invert),
+                        1);
+              const projection_outcome expected = project(counts, first, threshold);
+              cuts_seen += static_cast<int>(expected.cuts.size());
+              ASSERT_TRUE(shows(arrays, expected))
+                  << "top " << top << " n " << n << " direction " << direction << " invert "
+                  << invert << " threshold " << threshold;
+            }
+          }
+        }
+    }
+  EXPECT_GT(cuts_seen, 1000);
 }
 
 // A profile whose size no longer fits 16 bits (end 8190 and beyond) is
