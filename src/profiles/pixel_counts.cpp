@@ -83,8 +83,8 @@ template <class Form>
   const std::uint8_t right = last_byte_mask(rect.x1);
   const int width = rect.x1 - rect.x0 + 1;
   const std::ptrdiff_t between = b1 - b0 - 1; // whole bytes between the edge bytes
-  const std::uint8_t *row = bitmap.row(rect.y0) + b0;
-  for (int y = rect.y0; y <= rect.y1; ++y, row += bitmap.bytes_per_row) {
+  for (int y = rect.y0; y <= rect.y1; ++y) {
+    const std::uint8_t *row = bitmap.row(y) + b0;
     int ink;
     if (between < 0)
       ink = Form::byte(static_cast<std::uint8_t>(row[0] & left & right));
