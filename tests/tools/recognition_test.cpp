@@ -167,8 +167,7 @@ TEST(ToolRecognition, ALatinWordSidewaysInAColumnIsReadAsLatin) {
     GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
   // The eighth column of the Japanese sample (its truth's line 8) opens
   // with "Leica" turned with the column, its letters 36 pixels across a
-  // column of 50 (the vertical packs read it as kana: measured, not one
-  // of its letters).
+  // column of 50 (the vertical pack alone reads it as "mの]oe": measured).
   const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
   tool::line_image line = sample_column(page, {865, 100, 914, 1242});
   line.char_across = 44;

@@ -41,7 +41,7 @@
 // than the CJK characters, is kept: the stretches between such words are
 // read again by the script's packs alone (on the corpus: Traditional
 // Chinese down the page from 87.8 to 92.8 %, Japanese down from 96.7 to
-// 97.7 %, Korean from 97.9 to 98.2 %; the columns' pages take about twice
+// 97.8 %, Korean from 97.9 to 98.2 %; the columns' pages take about twice
 // Tesseract alone's time, from 1.1 times).
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
@@ -424,7 +424,12 @@ public:
     for (latin_run &r :
          latin_runs(latin()->read_words(g, tesseract::PSM_SINGLE_LINE), line_across, column)) {
       if (!r.whole) {
-        // Part of a word, its confidence the rest's too: read alone.
+        // Part of a word, its confidence the rest's too: read alone, on a
+        // line across (Korean sets its particles close after a Latin
+        // word, "Podcast를").  Down a column a word that runs into a CJK
+        // character is a misreading (alone, eng reads 中 as "ME").
+        if (column)
+          continue;
         const auto [start, end] = along_run(r.word, column);
         const rect part = column ? rect{0, start, whole.x1, end} : rect{start, 0, end, whole.y1};
         const std::vector<word_reading> again =
