@@ -41,8 +41,8 @@
 // than the CJK characters, is kept: the stretches between such words are
 // read again by the script's packs alone (on the corpus: Traditional
 // Chinese down the page from 87.8 to 92.8 %, Japanese down from 96.7 to
-// 97.8 %, Korean from 97.9 to 98.2 %; the columns' pages take about twice
-// Tesseract alone's time, from 1.1 times).
+// 97.8 %, Korean from 97.9 to 98.2 %; the columns' pages take 1.5 to 1.9
+// times Tesseract alone's time, from 1.1 times).
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
@@ -154,6 +154,7 @@ public:
                        " (scripts/deps.sh demo installs it)");
   }
   ~tesseract_engine() { api_.End(); }
+  void set(const char *name, const char *value) { api_.SetVariable(name, value); }
   tesseract_engine(const tesseract_engine &) = delete;
   tesseract_engine &operator=(const tesseract_engine &) = delete;
 
@@ -507,6 +508,9 @@ private:
       latin_tried_ = true;
       try {
         latin_.emplace(latin_languages, dpi_);
+        // A line it is unsure of (CJK characters, as it reads most) is
+        // not read again inverted, white on black: that is half its time.
+        latin_->set("tessedit_do_invert", "0");
       } catch (const tool_error &) {
         latin_.reset();
       }
