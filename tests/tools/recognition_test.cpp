@@ -88,17 +88,9 @@ TEST(ToolRecognition, TheBoxReaderReadsEveryBoxAlone) {
   EXPECT_GT(f->recognition.read, 7);
 }
 
-TEST(ToolRecognition, AColumnIsReadDownThePageWithItsBoxesOnIt) {
-#ifndef OCRUTIL_TOOL_TESSERACT
-  GTEST_SKIP() << "this build has no Tesseract";
-#endif
-  if (samples_dir.empty())
-    GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
-  // The first column of the Japanese sample, right of the page (its truth's
-  // line 1): 22 characters, the first of them an indent (a full-width
-  // space).
-  const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
-  const tool::rect column{1460, 100, 1509, 1249};
+// A column of the Japanese sample as the page gives it to the recogniser
+// (the ink inside its box, 8 pixels of paper round it).
+tool::line_image sample_column(const tool::bitmap &page, const tool::rect &column) {
   tool::line_image line;
   line.box = column;
   line.vertical = true;
@@ -108,38 +100,54 @@ TEST(ToolRecognition, AColumnIsReadDownThePageWithItsBoxesOnIt) {
     for (int x = column.x0; x <= column.x1; ++x)
       if (page.ink(x, y))
         line.pixels.set_ink(x - line.x0, y - line.y0);
+  return line;
+}
+
+// The symbols Tesseract reads on a column of the Japanese sample, or
+// nothing where this build or its data cannot.
+std::optional<std::vector<tool::symbol>> read_sample_column(const tool::line_image &line) {
+#ifndef OCRUTIL_TOOL_TESSERACT
+  return std::nullopt;
+#endif
   tool::recogniser_options options;
   // The script's default languages: jpn, and jpn_vert down the page.
   options.script = tool::page_script::ja;
   options.vertical = true;
-  std::unique_ptr<tool::recogniser> reader;
   try {
-    reader = tool::make_recogniser("tesseract", options);
+    return tool::make_recogniser("tesseract", options)->read_line(line);
   } catch (const tool::tool_error &e) {
     if (!data_missing(e))
       throw;
-    GTEST_SKIP() << "no jpn data";
+    return std::nullopt;
   }
-  std::vector<tool::symbol> symbols;
-  try {
-    symbols = reader->read_line(line);
-  } catch (const tool::tool_error &e) {
-    if (!data_missing(e))
-      throw;
-    GTEST_SKIP() << "no jpn_vert data";
-  }
+}
+
+TEST(ToolRecognition, AColumnIsReadDownThePageWithItsBoxesOnIt) {
+  if (samples_dir.empty())
+    GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
+  // The first column of the Japanese sample, right of the page (its truth's
+  // line 1): 22 characters, the first of them an indent (a full-width
+  // space).
+  const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
+  const tool::rect column{1460, 100, 1509, 1249};
+  const std::optional<std::vector<tool::symbol>> read =
+      read_sample_column(sample_column(page, column));
+  if (!read)
+    GTEST_SKIP() << "no Tesseract or no jpn and jpn_vert data";
+  const std::vector<tool::symbol> &symbols = *read;
   // The column's text, from the sample's own: its first line.
   const std::string text =
       read_text(std::string(OCRUTIL_SOURCE_DIR) + "/data/sample/ja-vertical.txt");
-  std::string read;
+  std::string got_text;
   for (const tool::symbol &s : symbols)
-    read += s.text;
+    got_text += s.text;
   const std::u32string want = accuracy::prepare(
       accuracy::decode_utf8(text.substr(0, text.find('\n'))), accuracy::form::strict);
-  const std::u32string got = accuracy::prepare(accuracy::decode_utf8(read), accuracy::form::strict);
+  const std::u32string got =
+      accuracy::prepare(accuracy::decode_utf8(got_text), accuracy::form::strict);
   // Measured: every character right.
   EXPECT_GE(accuracy::character_accuracy(accuracy::edit_distance(want, got), want.size()), 0.85)
-      << read;
+      << got_text;
   // Each box within the column and below the one before, give or take.
   int last = column.y0 - 1;
   int in_order = 0;
@@ -152,6 +160,27 @@ TEST(ToolRecognition, AColumnIsReadDownThePageWithItsBoxesOnIt) {
     last = s.box.y0;
   }
   EXPECT_GE(in_order, static_cast<int>(symbols.size()) - 1);
+}
+
+TEST(ToolRecognition, ALatinWordSidewaysInAColumnIsReadAsLatin) {
+  if (samples_dir.empty())
+    GTEST_SKIP() << "the samples are rendered on native builds with FreeType and CJK fonts";
+  // The eighth column of the Japanese sample (its truth's line 8) opens
+  // with "Leica" turned with the column, its letters 36 pixels across a
+  // column of 50 (the vertical pack alone reads it as "mの]oe": measured).
+  const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
+  tool::line_image line = sample_column(page, {865, 100, 914, 1242});
+  line.char_across = 44;
+  line.latin_like = true;
+  const std::optional<std::vector<tool::symbol>> read = read_sample_column(line);
+  if (!read)
+    GTEST_SKIP() << "no Tesseract or no jpn, jpn_vert and eng data";
+  std::string text;
+  for (const tool::symbol &s : *read)
+    text += s.text;
+  EXPECT_NE(text.find("Leica"), std::string::npos) << text;
+  // The column's Japanese after it is read too: の中古カメラ.
+  EXPECT_NE(text.find("\u306e\u4e2d\u53e4"), std::string::npos) << text;
 }
 
 } // namespace

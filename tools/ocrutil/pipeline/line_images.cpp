@@ -27,6 +27,10 @@ constexpr int seam_part_fifths = 3;
 // a comma at 10.5 points and 300 dpi fills one of some 40, a speck of
 // noise one of one or two.
 constexpr int lost_ink_pixels = 6;
+// A character as narrow across the line as a Latin letter: between these
+// shares of the median character's extent across (CJK punctuation is
+// narrower still, a CJK character wider).
+constexpr double letter_least = 0.55, letter_most = 0.875;
 
 rect clipped(const rect &r, const rect &to) {
   return {std::max(r.x0, to.x0), std::max(r.y0, to.y0), std::min(r.x1, to.x1),
@@ -136,6 +140,24 @@ line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE 
   });
   for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
     copy_into(clean, page, rect_of(c), true);
+
+  std::vector<int> across;
+  for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next) {
+    const rect r = rect_of(c);
+    if (r.x1 <= r.x0 || r.y1 <= r.y0)
+      continue; // a blank
+    across.push_back(cut.vertical ? r.x1 - r.x0 + 1 : r.y1 - r.y0 + 1);
+  }
+  if (!across.empty()) {
+    std::vector<int> sorted = across;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    cut.char_across = *middle;
+    auto letter = [&](int a) {
+      return a >= letter_least * cut.char_across && a <= letter_most * cut.char_across;
+    };
+    cut.latin_like = std::any_of(across.begin(), across.end(), letter);
+  }
 
   cut.x0 = wide.x0, cut.y0 = wide.y0;
   cut.seams = seams_of(line, cut.vertical, size);

@@ -56,6 +56,12 @@ struct line_image {
   int x0 = 0, y0 = 0; // the page position of pixel (0, 0), seams aside
   rect box;           // the line's box on the page
   bool vertical = false;
+  // The median extent across the line of its characters (a CJK
+  // character's size where they are most), and whether a character of it
+  // is narrower across than that as Latin letters and digits are (a
+  // capital some three quarters of a CJK character), however long.
+  int char_across = 0;
+  bool latin_like = false;
   // The page positions along the line (columns across, rows down) from
   // which the image lies seam_gap further on, one seam each, ascending.
   std::vector<int> seams;

@@ -30,6 +30,20 @@
 // its side, with the vertical packs (so that such a page loads those
 // alone, as Tesseract reading the page itself does).
 //
+// The script's packs read Latin words inside CJK text as CJK characters
+// where the Latin pack reads them right: Latin set sideways in a column
+// (its letters turned with it), and on Korean lines across.  On a line
+// whose characters include one as narrow across it as a Latin letter
+// (line_image::latin_like; across, only where the script's packs read an
+// ASCII letter or a rare ASCII mark there too), the Latin pack reads the
+// line (a column on its side, where its sideways Latin stands upright),
+// and each word it reads surely, its letters narrower across the line
+// than the CJK characters, is kept: the stretches between such words are
+// read again by the script's packs alone (on the corpus: Traditional
+// Chinese down the page from 87.8 to 92.8 %, Japanese down from 96.7 to
+// 97.8 %, Korean from 97.9 to 98.2 %; the columns' pages take 1.5 to 1.9
+// times Tesseract alone's time, from 1.1 times).
+//
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
 // Each engine is loaded once for the run and serves every line: the one
@@ -39,9 +53,12 @@
 // time; elsewhere the factory refuses it.
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
+#include "cli/characters.hpp"
 #include "cli/tool_error.hpp"
 #include "pipeline/recognisers/recogniser.hpp"
 
@@ -60,6 +77,17 @@ namespace {
 // edge poorly.
 constexpr int margin = 12;
 constexpr const char *null_device = "/dev/null";
+// Latin words inside CJK lines: read with this pack, kept where its word
+// confidence is at least latin_sure, with at least least_letters letters
+// or digits, each no wider across the line than latin_across_share /
+// latin_across_inverse of its characters' extent.
+constexpr const char *latin_languages = "eng";
+constexpr float latin_sure = 80;
+constexpr int least_letters = 2;
+// The full-width forms of ASCII: U+FF01 is '!' and so on.
+constexpr std::uint32_t full_width_first = 0xFF01, full_width_last = 0xFF5E,
+                        full_width_offset = 0xFEE0;
+constexpr int latin_across_share = 7, latin_across_inverse = 8;
 
 // The pixels of a bitmap's rectangle as Tesseract takes a binary image
 // (rows of packed bits, the first pixel the most significant, paper 1), so
@@ -110,6 +138,11 @@ grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
   return g;
 }
 
+struct word_reading {
+  float confidence = 0;
+  std::vector<symbol> symbols;
+};
+
 // One loaded language set.
 class tesseract_engine {
 public:
@@ -121,6 +154,7 @@ public:
                        " (scripts/deps.sh demo installs it)");
   }
   ~tesseract_engine() { api_.End(); }
+  void set(const char *name, const char *value) { api_.SetVariable(name, value); }
   tesseract_engine(const tesseract_engine &) = delete;
   tesseract_engine &operator=(const tesseract_engine &) = delete;
 
@@ -129,6 +163,9 @@ public:
   // `most` symbols.
   std::vector<symbol> read(const grey_image &g, tesseract::PageSegMode mode, bool alternatives,
                            std::size_t most);
+  // The words of an image, each with its confidence and its symbols (no
+  // alternatives), their boxes as read's.
+  std::vector<word_reading> read_words(const grey_image &g, tesseract::PageSegMode mode);
 
 private:
   tesseract::TessBaseAPI api_;
@@ -185,13 +222,145 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
   return found;
 }
 
+std::vector<word_reading> tesseract_engine::read_words(const grey_image &g,
+                                                       tesseract::PageSegMode mode) {
+  std::vector<word_reading> words;
+  if (g.pixels.empty())
+    return words;
+  api_.SetPageSegMode(mode);
+  api_.SetVariable("lstm_choice_mode", "0");
+  api_.SetImage(g.pixels.data(), g.width, g.height, 0, g.stride);
+  api_.SetSourceResolution(dpi_);
+  if (api_.Recognize(nullptr) != 0) {
+    api_.Clear();
+    return words;
+  }
+  const std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
+  constexpr auto level = tesseract::RIL_SYMBOL;
+  if (it != nullptr && !it->Empty(level)) {
+    do {
+      if (words.empty() || it->IsAtBeginningOf(tesseract::RIL_WORD))
+        words.push_back({std::clamp(it->Confidence(tesseract::RIL_WORD), 0.0f, 100.0f), {}});
+      const std::unique_ptr<char[]> text(it->GetUTF8Text(level));
+      int left = 0, top = 0, right = 0, bottom = 0;
+      if (text == nullptr || text[0] == '\0' ||
+          !it->BoundingBox(level, &left, &top, &right, &bottom))
+        continue;
+      symbol s;
+      s.text = text.get();
+      s.confidence = std::clamp(it->Confidence(level), 0.0f, 100.0f);
+      s.box = g.to_bitmap(left, top, right, bottom);
+      s.alternatives.push_back({s.text, s.confidence});
+      words.back().symbols.push_back(std::move(s));
+    } while (it->Next(level));
+  }
+  api_.Clear();
+  return words;
+}
+
+// A word the Latin pack reads as Latin: printable ASCII, at least
+// `least_letters` letters or digits, and no blank.
+bool latin_word(const word_reading &w) {
+  int alnum = 0;
+  for (const symbol &s : w.symbols)
+    for (const char c : s.text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u <= ' ' || u > '~')
+        return false;
+      alnum += std::isalnum(u) != 0 ? 1 : 0;
+    }
+  return alnum >= least_letters;
+}
+
+// A reading of the script's packs that may be a Latin word misread (on a
+// line across, where Latin stands upright, the Latin pack reads the line
+// only where one is): an ASCII letter, or ASCII punctuation a CJK or
+// Korean line sets rarely.
+bool maybe_latin(const std::string &text) {
+  std::vector<character> chars;
+  try {
+    chars = decode_utf8(text);
+  } catch (const tool_error &) {
+    return false; // beyond U+FFFF: no ASCII form
+  }
+  return std::any_of(chars.begin(), chars.end(), [](const character &c) {
+    // The full-width forms of ASCII (U+FF01 to U+FF5E) as ASCII.
+    const std::uint32_t u = c.value >= full_width_first && c.value <= full_width_last
+                                ? c.value - full_width_offset
+                                : c.value;
+    return (u > ' ' && u <= '~' && (u < '0' || u > '9') &&
+            std::string_view(",.!?:;%'\"-").find(static_cast<char>(u)) == std::string_view::npos);
+  });
+}
+
+// A symbol's extent across its line and where it lies along it: a
+// column's symbols (laid on its side to be read) run down the page.
+int across_of(const rect &r, bool column) { return column ? r.x1 - r.x0 + 1 : r.y1 - r.y0 + 1; }
+std::pair<int, int> along_of(const rect &r, bool column) {
+  return column ? std::pair{r.y0, r.y1} : std::pair{r.x0, r.x1};
+}
+
+// Latin words in CJK text that the script's packs read as CJK characters
+// (Latin set sideways in a column, its letters turned with it as "LINE"
+// or "7-Eleven" run down the page, stands upright in the column laid on
+// its side): the runs of symbols the Latin pack reads there as Latin,
+// each letter narrower across the line than its CJK characters (a capital
+// stands some three quarters of one; a syllable or a kanji the Latin pack
+// reads as a letter ends the run), in order along the line, each with its
+// word's confidence and whether it is the whole word.
+struct latin_run {
+  word_reading word;
+  bool whole = false;
+};
+
+bool narrow_letter(const symbol &s, int line_across, bool column) {
+  return across_of(s.box, column) * latin_across_inverse <= line_across * latin_across_share;
+}
+
+std::vector<latin_run> latin_runs(const std::vector<word_reading> &words, int line_across,
+                                  bool column) {
+  std::vector<latin_run> kept;
+  for (const word_reading &w : words) {
+    latin_run run{{w.confidence, {}}, false};
+    auto close = [&] {
+      run.whole = run.word.symbols.size() == w.symbols.size();
+      if (!run.word.symbols.empty() && latin_word(run.word))
+        kept.push_back(run);
+      run.word.symbols.clear();
+    };
+    for (const symbol &s : w.symbols) {
+      if (!narrow_letter(s, line_across, column))
+        close();
+      else
+        run.word.symbols.push_back(s);
+    }
+    close();
+  }
+  std::sort(kept.begin(), kept.end(), [&](const latin_run &x, const latin_run &y) {
+    return along_of(x.word.symbols.front().box, column) <
+           along_of(y.word.symbols.front().box, column);
+  });
+  return kept;
+}
+
+// Where a run of symbols lies along its line: its first and last pixels.
+std::pair<int, int> along_run(const word_reading &w, bool column) {
+  auto [from, to] = along_of(w.symbols.front().box, column);
+  for (const symbol &s : w.symbols) {
+    const auto [a, b] = along_of(s.box, column);
+    from = std::min(from, a), to = std::max(to, b);
+  }
+  return {from, to};
+}
+
 class tesseract_recogniser final : public recogniser {
 public:
   tesseract_recogniser(tesseract_reading how, const recogniser_options &options)
       : how_(how), dpi_(options.dpi),
         across_languages_(tesseract_languages(options, text_direction::horizontal)),
         down_languages_(tesseract_languages(options, text_direction::vertical)),
-        columns_(how == tesseract_reading::lines && options.vertical) {
+        columns_(how == tesseract_reading::lines && options.vertical),
+        upright_latin_weak_(options.script == page_script::ko) {
     if (columns_)
       down();
     else
@@ -207,7 +376,9 @@ public:
       return version + ", " + across_languages_ + ", one character a box (--psm 10)";
     return version + ", whole lines: across with " + across_languages_ + " (--psm 7), down with " +
            down_languages_ +
-           " (each column laid on its side, --psm 6); a box no symbol covers alone (--psm 10 "
+           " (each column laid on its side, --psm 6); Latin words inside them with " +
+           latin_languages +
+           " (--psm 7, a column laid on its side); a box no symbol covers alone (--psm 10 "
            "across, laid on its side and --psm 7 down)";
   }
   bool reads_lines() const override { return how_ == tesseract_reading::lines; }
@@ -236,6 +407,75 @@ public:
   std::vector<symbol> read_line(const line_image &line) override {
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
+    std::vector<symbol> found = read_part(line, g);
+    if (!line.latin_like || line.char_across <= 0 || (!line.vertical && !upright_latin_weak_) ||
+        latin() == nullptr ||
+        (!line.vertical && std::none_of(found.begin(), found.end(),
+                                        [](const symbol &s) { return maybe_latin(s.text); })))
+      return to_page(line, std::move(found));
+    // The stretches of the line between its Latin words read by the
+    // script's packs, the words by the Latin pack.
+    // A column's characters stand centred in it, the column as wide as
+    // its widest; a line across can be taller than its characters (a
+    // skewed one, a bracket).
+    const bool column = line.vertical;
+    const int line_across = column ? line.box.x1 - line.box.x0 + 1
+                                   : std::min(line.char_across, line.box.y1 - line.box.y0 + 1);
+    std::vector<word_reading> runs;
+    for (latin_run &r :
+         latin_runs(latin()->read_words(g, tesseract::PSM_SINGLE_LINE), line_across, column)) {
+      if (!r.whole) {
+        // Part of a word, its confidence the rest's too: read alone, on a
+        // line across (Korean sets its particles close after a Latin
+        // word, "Podcast를").  Down a column a word that runs into a CJK
+        // character is a misreading (alone, eng reads 中 as "ME").
+        if (column)
+          continue;
+        const auto [start, end] = along_run(r.word, column);
+        const rect part = column ? rect{0, start, whole.x1, end} : rect{start, 0, end, whole.y1};
+        const std::vector<word_reading> again =
+            latin()->read_words(grey_of(line.pixels, part, column), tesseract::PSM_SINGLE_WORD);
+        if (again.size() != 1 || !latin_word(again.front()) ||
+            !std::all_of(again.front().symbols.begin(), again.front().symbols.end(),
+                         [&](const symbol &s) { return narrow_letter(s, line_across, column); }))
+          continue;
+        r.word = again.front();
+      }
+      if (r.word.confidence >= latin_sure)
+        runs.push_back(std::move(r.word));
+    }
+    if (runs.empty())
+      return to_page(line, std::move(found));
+    found.clear();
+    int from = 0;
+    auto stretch = [&](int to) {
+      if (to < from)
+        return;
+      const rect part = column ? rect{0, from, whole.x1, to} : rect{from, 0, to, whole.y1};
+      const std::vector<symbol> read = read_part(line, grey_of(line.pixels, part, column));
+      found.insert(found.end(), read.begin(), read.end());
+    };
+    for (const word_reading &w : runs) {
+      const auto [start, end] = along_run(w, column);
+      if (start < from)
+        continue;
+      stretch(start - 1);
+      found.insert(found.end(), w.symbols.begin(), w.symbols.end());
+      from = end + 1;
+    }
+    stretch(column ? whole.y1 : whole.x1);
+    return to_page(line, std::move(found));
+  }
+
+private:
+  static std::vector<symbol> to_page(const line_image &line, std::vector<symbol> found) {
+    for (symbol &s : found)
+      s.box = line.to_page(s.box);
+    return found;
+  }
+  // The symbols of a line or a stretch of a column, read again with
+  // their alternatives where they hold a reading the pipeline wants.
+  std::vector<symbol> read_part(const line_image &line, const grey_image &g) {
     const std::size_t all = static_cast<std::size_t>(-1);
     tesseract_engine &engine = line.vertical ? down() : across();
     // A column on its side reads better in the block mode, which finds the
@@ -246,12 +486,9 @@ public:
     if (std::any_of(found.begin(), found.end(),
                     [&](const symbol &s) { return wanted_.count(s.text) != 0; }))
       found = engine.read(g, mode, true, all);
-    for (symbol &s : found)
-      s.box = line.to_page(s.box);
     return found;
   }
 
-private:
   // Each engine loaded on its first use.
   tesseract_engine &across() {
     if (!across_)
@@ -264,10 +501,34 @@ private:
     return *down_;
   }
 
+  // The Latin pack, loaded on its first use; none where its data is
+  // missing (the columns are then read by the vertical packs alone).
+  tesseract_engine *latin() {
+    if (!latin_tried_) {
+      latin_tried_ = true;
+      try {
+        latin_.emplace(latin_languages, dpi_);
+        // A line it is unsure of (CJK characters, as it reads most) is
+        // not read again inverted, white on black: that is half its time.
+        latin_->set("tessedit_do_invert", "0");
+      } catch (const tool_error &) {
+        latin_.reset();
+      }
+    }
+    return latin_ ? &*latin_ : nullptr;
+  }
+
   tesseract_reading how_;
   int dpi_;
+  bool latin_tried_ = false;
+  std::optional<tesseract_engine> latin_;
   std::string across_languages_, down_languages_;
   bool columns_; // reading a page's columns
+  // Whether the pack across reads upright Latin words poorly: kor does
+  // (the Korean corpus's "Podcast", "Wi-Fi"); chi_tra, chi_sim and jpn read
+  // them right, and with the Latin pack beside them read the corpus worse
+  // (Traditional Chinese across 98.6 to 98.4 %).
+  bool upright_latin_weak_ = false;
   std::unordered_set<std::string> wanted_;
   std::optional<tesseract_engine> across_, down_;
 };
