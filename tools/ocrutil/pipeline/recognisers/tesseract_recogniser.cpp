@@ -417,20 +417,24 @@ public:
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
     const bool column = line.vertical;
-    const bool latin_wanted = !line.latin_spans.empty() && line.char_across > 0 &&
-                              (column || upright_latin_weak_) && latin() != nullptr;
+    const bool may_hold_latin =
+        !line.latin_spans.empty() && line.char_across > 0 && (column || upright_latin_weak_);
     // Down a column the Latin pack reads the stretches round its narrow
     // characters first (line_image::latin_spans): where it finds no word
     // there the script's packs read the whole column, else the stretches
     // between its words.  Across it reads the whole line, where the
-    // script's packs read a Latin mark.
+    // script's packs read a Latin mark.  It is loaded for the first line
+    // it reads.
+    const bool latin_first = may_hold_latin && column && latin() != nullptr;
     std::vector<symbol> found;
-    if (!latin_wanted || !column)
+    if (!latin_first) {
       found = read_part(line, g);
-    if (!latin_wanted || (!column && std::none_of(found.begin(), found.end(), [](const symbol &s) {
-          return maybe_latin(s.text);
-        })))
-      return to_page(line, std::move(found));
+      if (!may_hold_latin || column ||
+          std::none_of(found.begin(), found.end(),
+                       [](const symbol &s) { return maybe_latin(s.text); }) ||
+          latin() == nullptr)
+        return to_page(line, std::move(found));
+    }
     const int last = column ? whole.y1 : whole.x1;
     const std::vector<std::pair<int, int>> spans =
         column ? line.latin_spans : std::vector<std::pair<int, int>>{{0, last}};
