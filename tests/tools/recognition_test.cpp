@@ -171,7 +171,8 @@ TEST(ToolRecognition, ALatinWordSidewaysInAColumnIsReadAsLatin) {
   const tool::bitmap page = tool::read_image(samples_dir + "ja-vertical/page.pbm");
   tool::line_image line = sample_column(page, {865, 100, 914, 1242});
   line.char_across = 44;
-  line.latin_like = true;
+  // Its narrow letters, a character either side, along the image.
+  line.latin_spans = {{0, 8 + 5 * 36 + 44}};
   const std::optional<std::vector<tool::symbol>> read = read_sample_column(line);
   if (!read)
     GTEST_SKIP() << "no Tesseract or no jpn, jpn_vert and eng data";

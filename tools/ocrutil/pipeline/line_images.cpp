@@ -29,8 +29,15 @@ constexpr int seam_part_fifths = 3;
 constexpr int lost_ink_pixels = 6;
 // A character as narrow across the line as a Latin letter: between these
 // shares of the median character's extent across (CJK punctuation is
-// narrower still, a CJK character wider).
+// narrower still, a CJK character wider); or, where narrow characters
+// are most (kana down a column), short along the line as well, as a
+// letter set sideways is (its extent across between these shares of the
+// column's width, along at most short_letter_along of it).
 constexpr double letter_least = 0.55, letter_most = 0.875;
+constexpr double short_letter_least = 0.4, short_letter_along = 0.55;
+// The Latin pack reads such a character with letter_margin characters
+// either side (on a line's context it reads surer), and a little paper.
+constexpr int letter_margin = 2, letter_pad_inverse = 8;
 
 rect clipped(const rect &r, const rect &to) {
   return {std::max(r.x0, to.x0), std::max(r.y0, to.y0), std::min(r.x1, to.x1),
@@ -141,26 +148,67 @@ line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE 
   for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next)
     copy_into(clean, page, rect_of(c), true);
 
-  std::vector<int> across;
+  // The line's characters in order along it (blanks aside).
+  std::vector<rect> chars;
   for (const CHAR_NODE *c = line->char_list; c != nullptr; c = c->next) {
     const rect r = rect_of(c);
-    if (r.x1 <= r.x0 || r.y1 <= r.y0)
-      continue; // a blank
-    across.push_back(cut.vertical ? r.x1 - r.x0 + 1 : r.y1 - r.y0 + 1);
+    if (r.x1 > r.x0 && r.y1 > r.y0)
+      chars.push_back(r);
   }
-  if (!across.empty()) {
-    std::vector<int> sorted = across;
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), middle, sorted.end());
-    cut.char_across = *middle;
-    auto letter = [&](int a) {
-      return a >= letter_least * cut.char_across && a <= letter_most * cut.char_across;
-    };
-    cut.latin_like = std::any_of(across.begin(), across.end(), letter);
-  }
+  auto start_of = [&](const rect &r) { return cut.vertical ? r.y0 : r.x0; };
+  auto end_of = [&](const rect &r) { return cut.vertical ? r.y1 : r.x1; };
+  auto across_of = [&](const rect &r) { return cut.vertical ? r.x1 - r.x0 + 1 : r.y1 - r.y0 + 1; };
+  std::stable_sort(chars.begin(), chars.end(),
+                   [&](const rect &a, const rect &b) { return start_of(a) < start_of(b); });
 
   cut.x0 = wide.x0, cut.y0 = wide.y0;
   cut.seams = seams_of(line, cut.vertical, size);
+  if (!cut.seams.empty())
+    cut.seam_gap = std::max(2, size / seam_gap_inverse);
+  auto shift_at = [&](int t) {
+    return cut.seam_gap * static_cast<int>(std::upper_bound(cut.seams.begin(), cut.seams.end(), t) -
+                                           cut.seams.begin());
+  };
+  if (!chars.empty()) {
+    std::vector<int> sorted;
+    for (const rect &r : chars)
+      sorted.push_back(across_of(r));
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    cut.char_across = *middle;
+    // A column's characters stand centred in it, the column as wide as
+    // its widest; a line across can be taller than its characters.
+    const int size_across = cut.vertical ? cut.box.x1 - cut.box.x0 + 1 : cut.char_across;
+    auto letter = [&](const rect &r) {
+      const int a = across_of(r), along = end_of(r) - start_of(r) + 1;
+      return (a >= letter_least * cut.char_across && a <= letter_most * cut.char_across) ||
+             (a >= short_letter_least * size_across && a <= letter_most * size_across &&
+              along <= short_letter_along * size_across);
+    };
+    const int origin = start_of(wide);
+    auto in_image = [&](int t) { return t - origin + shift_at(t); };
+    const int last = in_image(end_of(wide));
+    const int paper = cut.char_across / letter_pad_inverse;
+    const int n = static_cast<int>(chars.size());
+    for (int i = 0; i < n; ++i) {
+      if (!letter(chars[static_cast<std::size_t>(i)]))
+        continue;
+      const int first = i - letter_margin, after = i + letter_margin;
+      const int from =
+          first < 0
+              ? 0
+              : std::max(0, in_image(start_of(chars[static_cast<std::size_t>(first)])) - paper);
+      const int to =
+          after >= n
+              ? last
+              : std::min(last, in_image(end_of(chars[static_cast<std::size_t>(after)])) + paper);
+      if (!cut.latin_spans.empty() && from <= cut.latin_spans.back().second + 1)
+        cut.latin_spans.back().second = std::max(cut.latin_spans.back().second, to);
+      else
+        cut.latin_spans.emplace_back(from, to);
+    }
+  }
+
   if (cut.seams.empty()) {
     cut.pixels = std::move(clean.pixels);
     return cut;
@@ -168,15 +216,10 @@ line_image cut_line_image(const bitmap &page, BLOCK_NODE *tree, const LINE_NODE 
   // Pulled apart at each seam: everything from the seam on lies seam_gap
   // further along, and the columns (rows) the first character of the pair
   // shares with the second are drawn on its side of the gap too.
-  cut.seam_gap = std::max(2, size / seam_gap_inverse);
   const int grow = static_cast<int>(cut.seams.size()) * cut.seam_gap;
   const int width = clean.pixels.width + (cut.vertical ? 0 : grow);
   const int height = clean.pixels.height + (cut.vertical ? grow : 0);
   cut.pixels = bitmap(width, height);
-  auto shift_at = [&](int t) {
-    return cut.seam_gap * static_cast<int>(std::upper_bound(cut.seams.begin(), cut.seams.end(), t) -
-                                           cut.seams.begin());
-  };
   auto put = [&](int x, int y, int shift) {
     const int u = x - wide.x0 + (cut.vertical ? 0 : shift);
     const int v = y - wide.y0 + (cut.vertical ? shift : 0);

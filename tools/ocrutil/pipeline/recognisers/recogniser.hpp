@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "image/bitmap.hpp"
@@ -57,11 +58,13 @@ struct line_image {
   rect box;           // the line's box on the page
   bool vertical = false;
   // The median extent across the line of its characters (a CJK
-  // character's size where they are most), and whether a character of it
-  // is narrower across than that as Latin letters and digits are (a
-  // capital some three quarters of a CJK character), however long.
+  // character's size where they are most), and the stretches of the image
+  // along the line (first and last pixel, ascending, apart) that hold the
+  // characters narrower across than that as Latin letters and digits are
+  // (a capital some three quarters of a CJK character), however long,
+  // each with char_across of the line more on either side.
   int char_across = 0;
-  bool latin_like = false;
+  std::vector<std::pair<int, int>> latin_spans;
   // The page positions along the line (columns across, rows down) from
   // which the image lies seam_gap further on, one seam each, ascending.
   std::vector<int> seams;

@@ -34,15 +34,18 @@
 // where the Latin pack reads them right: Latin set sideways in a column
 // (its letters turned with it), and on Korean lines across.  On a line
 // whose characters include one as narrow across it as a Latin letter
-// (line_image::latin_like; across, only where the script's packs read an
-// ASCII letter or a rare ASCII mark there too), the Latin pack reads the
-// line (a column on its side, where its sideways Latin stands upright),
-// and each word it reads surely, its letters narrower across the line
-// than the CJK characters, is kept: the stretches between such words are
-// read again by the script's packs alone (on the corpus: Traditional
-// Chinese down the page from 87.8 to 92.8 %, Japanese down from 96.7 to
-// 97.8 %, Korean from 97.9 to 98.2 %; the columns' pages take 1.5 to 1.9
-// times Tesseract alone's time, from 1.1 times).
+// (line_image::latin_spans), the Latin pack reads the line across, only
+// where the script's packs read an ASCII letter or a rare ASCII mark
+// there too; down a column (laid on its side, where its sideways Latin
+// stands upright) it reads only the stretches round its narrow
+// characters, two characters either side, which is half to a quarter of
+// its time on a whole column, and reads the same words there: a word
+// that reaches a stretch's cut is not taken for whole.  Each word it
+// reads surely, its letters narrower across the line than the CJK
+// characters, is kept: the stretches between such words are read again
+// by the script's packs alone (on the corpus: Traditional Chinese down
+// the page from 87.8 to 93.2 %, Japanese down from 96.7 to 97.8 %, Korean
+// from 97.9 to 98.2 %).
 //
 // Tesseract's diagnostics go to its debug_file, set to the null device
 // before anything is loaded, so that nothing reaches the user's terminal.
@@ -54,6 +57,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -88,6 +92,9 @@ constexpr int least_letters = 2;
 constexpr std::uint32_t full_width_first = 0xFF01, full_width_last = 0xFF5E,
                         full_width_offset = 0xFEE0;
 constexpr int latin_across_share = 7, latin_across_inverse = 8;
+// A word read within a quarter of a character of where its stretch is cut
+// may go on past the cut.
+constexpr int cut_edge_inverse = 4;
 
 // The pixels of a bitmap's rectangle as Tesseract takes a binary image
 // (rows of packed bits, the first pixel the most significant, paper 1), so
@@ -141,6 +148,8 @@ grey_image grey_of(const bitmap &image, const rect &box, bool turned) {
 struct word_reading {
   float confidence = 0;
   std::vector<symbol> symbols;
+  // Whether the image read ended inside the word, the line going on.
+  bool cut = false;
 };
 
 // One loaded language set.
@@ -240,7 +249,7 @@ std::vector<word_reading> tesseract_engine::read_words(const grey_image &g,
   if (it != nullptr && !it->Empty(level)) {
     do {
       if (words.empty() || it->IsAtBeginningOf(tesseract::RIL_WORD))
-        words.push_back({std::clamp(it->Confidence(tesseract::RIL_WORD), 0.0f, 100.0f), {}});
+        words.push_back({std::clamp(it->Confidence(tesseract::RIL_WORD), 0.0f, 100.0f), {}, false});
       const std::unique_ptr<char[]> text(it->GetUTF8Text(level));
       int left = 0, top = 0, right = 0, bottom = 0;
       if (text == nullptr || text[0] == '\0' ||
@@ -321,9 +330,9 @@ std::vector<latin_run> latin_runs(const std::vector<word_reading> &words, int li
                                   bool column) {
   std::vector<latin_run> kept;
   for (const word_reading &w : words) {
-    latin_run run{{w.confidence, {}}, false};
+    latin_run run{{w.confidence, {}, false}, false};
     auto close = [&] {
-      run.whole = run.word.symbols.size() == w.symbols.size();
+      run.whole = !w.cut && run.word.symbols.size() == w.symbols.size();
       if (!run.word.symbols.empty() && latin_word(run.word))
         kept.push_back(run);
       run.word.symbols.clear();
@@ -407,23 +416,55 @@ public:
   std::vector<symbol> read_line(const line_image &line) override {
     const rect whole{0, 0, line.pixels.width - 1, line.pixels.height - 1};
     const grey_image g = grey_of(line.pixels, whole, line.vertical);
-    std::vector<symbol> found = read_part(line, g);
-    if (!line.latin_like || line.char_across <= 0 || (!line.vertical && !upright_latin_weak_) ||
-        latin() == nullptr ||
-        (!line.vertical && std::none_of(found.begin(), found.end(),
-                                        [](const symbol &s) { return maybe_latin(s.text); })))
-      return to_page(line, std::move(found));
+    const bool column = line.vertical;
+    const bool may_hold_latin =
+        !line.latin_spans.empty() && line.char_across > 0 && (column || upright_latin_weak_);
+    // Down a column the Latin pack reads the stretches round its narrow
+    // characters first (line_image::latin_spans): where it finds no word
+    // there the script's packs read the whole column, else the stretches
+    // between its words.  Across it reads the whole line, where the
+    // script's packs read a Latin mark.  It is loaded for the first line
+    // it reads.
+    const bool latin_first = may_hold_latin && column && latin() != nullptr;
+    std::vector<symbol> found;
+    if (!latin_first) {
+      found = read_part(line, g);
+      if (!may_hold_latin || column ||
+          std::none_of(found.begin(), found.end(),
+                       [](const symbol &s) { return maybe_latin(s.text); }) ||
+          latin() == nullptr)
+        return to_page(line, std::move(found));
+    }
+    const int last = column ? whole.y1 : whole.x1;
+    const std::vector<std::pair<int, int>> spans =
+        column ? line.latin_spans : std::vector<std::pair<int, int>>{{0, last}};
     // The stretches of the line between its Latin words read by the
     // script's packs, the words by the Latin pack.
     // A column's characters stand centred in it, the column as wide as
     // its widest; a line across can be taller than its characters (a
     // skewed one, a bracket).
-    const bool column = line.vertical;
     const int line_across = column ? line.box.x1 - line.box.x0 + 1
                                    : std::min(line.char_across, line.box.y1 - line.box.y0 + 1);
+    auto part_of = [&](int from, int to) {
+      return column ? rect{0, from, whole.x1, to} : rect{from, 0, to, whole.y1};
+    };
+    // A word the stretch ends within (its first or last symbol some
+    // pixels from a cut, not the line's end) may go on past it: it is
+    // not taken for a whole word.
+    const int edge = line_across / cut_edge_inverse;
+    std::vector<word_reading> words;
+    for (const auto &[from, to] : spans) {
+      std::vector<word_reading> read = latin()->read_words(
+          grey_of(line.pixels, part_of(from, to), column), tesseract::PSM_SINGLE_LINE);
+      for (word_reading &w : read)
+        if (!w.symbols.empty()) {
+          const auto [start, end] = along_run(w, column);
+          w.cut = (from > 0 && start <= from + edge) || (to < last && end >= to - edge);
+        }
+      std::move(read.begin(), read.end(), std::back_inserter(words));
+    }
     std::vector<word_reading> runs;
-    for (latin_run &r :
-         latin_runs(latin()->read_words(g, tesseract::PSM_SINGLE_LINE), line_across, column)) {
+    for (latin_run &r : latin_runs(words, line_across, column)) {
       if (!r.whole) {
         // Part of a word, its confidence the rest's too: read alone, on a
         // line across (Korean sets its particles close after a Latin
@@ -432,9 +473,8 @@ public:
         if (column)
           continue;
         const auto [start, end] = along_run(r.word, column);
-        const rect part = column ? rect{0, start, whole.x1, end} : rect{start, 0, end, whole.y1};
-        const std::vector<word_reading> again =
-            latin()->read_words(grey_of(line.pixels, part, column), tesseract::PSM_SINGLE_WORD);
+        const std::vector<word_reading> again = latin()->read_words(
+            grey_of(line.pixels, part_of(start, end), column), tesseract::PSM_SINGLE_WORD);
         if (again.size() != 1 || !latin_word(again.front()) ||
             !std::all_of(again.front().symbols.begin(), again.front().symbols.end(),
                          [&](const symbol &s) { return narrow_letter(s, line_across, column); }))
@@ -444,15 +484,18 @@ public:
       if (r.word.confidence >= latin_sure)
         runs.push_back(std::move(r.word));
     }
-    if (runs.empty())
+    if (runs.empty()) {
+      if (column)
+        found = read_part(line, g);
       return to_page(line, std::move(found));
+    }
     found.clear();
     int from = 0;
     auto stretch = [&](int to) {
       if (to < from)
         return;
-      const rect part = column ? rect{0, from, whole.x1, to} : rect{from, 0, to, whole.y1};
-      const std::vector<symbol> read = read_part(line, grey_of(line.pixels, part, column));
+      const std::vector<symbol> read =
+          read_part(line, grey_of(line.pixels, part_of(from, to), column));
       found.insert(found.end(), read.begin(), read.end());
     };
     for (const word_reading &w : runs) {
