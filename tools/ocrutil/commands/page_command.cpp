@@ -162,7 +162,8 @@ const command_syntax page_syntax{
          "the directory of big5gb.tbx and gbbig5.tbx, the Class II lists and the word list"},
         {"corrections", "LIST",
          "the corrections after recognition: names of lookalike, hongkong, classii, words, "
-         "widths, marks joined by commas, all or none (default: every one that makes make accuracy's "
+         "widths, marks joined by commas, all or none (default: every one that makes make "
+         "accuracy's "
          "corpus no worse: all)"},
     }};
 
