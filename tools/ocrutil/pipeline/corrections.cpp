@@ -3,7 +3,7 @@
 // the filter's list.
 //
 //   default_corrections, parse_corrections, correction_chosen, score_recognition_step,
-//   score_blanks_step, run_correction, load_class_ii_filter,
+//   score_blanks_step, run_correction, load_class_ii_filter, page_class_of,
 //   lookalike_completion, hong_kong_removal, class_ii_filter
 
 #include "pipeline/corrections.hpp"
@@ -98,6 +98,13 @@ bool correction_chosen(const page_run &run, std::string_view name) {
 void run_correction(page_run &run, const correction &c) {
   const bool wanted = correction_chosen(run, c.name);
   record_stage(run, std::string(c.title), wanted, wanted ? c.apply(run) : -1);
+}
+
+int page_class_of(page_run &run, std::uint32_t unicode, page_encoding e) {
+  std::string utf8;
+  put_utf8(utf8, unicode);
+  const int index = run.library_call([&] { return class_of_utf8(utf8, e); });
+  return index > 0 ? index : 0;
 }
 
 int load_class_ii_filter(page_run &run, int &result) {

@@ -20,6 +20,7 @@
 //   word_correction, width_forms, mark_shapes
 //                         the corrections themselves
 //   mark_ink, ink_of_mark the ink of a mark, which mark_shapes judges by
+//   page_class_of         a character's class in the page's encoding
 //
 // Each correction returns how many characters it changed (look-alike
 // completion: the lists it lengthened; the others: the first candidates
@@ -30,6 +31,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,5 +99,9 @@ template <std::size_t k> void correction_step(page_run &run) {
 // the page's code setting; the number of characters given, and in result
 // what OCR_InitClassIIFilter answered.
 int load_class_ii_filter(page_run &run, int &result);
+
+// The class of a Unicode character in encoding e (a library call, timed
+// as one), or 0 where the encoding lacks it.
+int page_class_of(page_run &run, std::uint32_t unicode, page_encoding e);
 
 } // namespace ocrutil::tool

@@ -85,12 +85,7 @@ int mark_shapes(page_run &run) {
   if (run.script.id == page_script::ko)
     return -1;
   const page_encoding e = run.script.encoding;
-  auto class_of = [&](std::uint32_t unicode) {
-    std::string utf8;
-    put_utf8(utf8, unicode);
-    const int index = run.library_call([&] { return class_of_utf8(utf8, e); });
-    return index > 0 ? index : 0;
-  };
+  auto class_of = [&](std::uint32_t unicode) { return page_class_of(run, unicode, e); };
   const int full_stop = class_of(ideographic_full_stop);
   const int comma =
       class_of(run.script.id == page_script::ja ? ideographic_comma : full_width_comma);

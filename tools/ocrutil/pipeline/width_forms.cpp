@@ -55,12 +55,7 @@ struct shape {
 int width_forms(page_run &run) {
   const bool korean = run.script.id == page_script::ko;
   const page_encoding e = run.script.encoding;
-  auto class_of = [&](std::uint32_t unicode) {
-    std::string utf8;
-    put_utf8(utf8, unicode);
-    const int index = run.library_call([&] { return class_of_utf8(utf8, e); });
-    return index > 0 ? index : 0;
-  };
+  auto class_of = [&](std::uint32_t unicode) { return page_class_of(run, unicode, e); };
   // The classes of the full-width forms of ASCII and of the ideographic
   // full stop, in the page's encoding (0 where it lacks one).
   std::array<int, 128> full{};

@@ -177,15 +177,18 @@ public:
   std::vector<word_reading> read_words(const grey_image &g, tesseract::PageSegMode mode);
 
 private:
+  // Sets the image and recognises it; false (the engine cleared) for an
+  // empty image or a failed recognition.
+  bool recognise(const grey_image &g, tesseract::PageSegMode mode, bool alternatives);
+
   tesseract::TessBaseAPI api_;
   int dpi_;
 };
 
-std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageSegMode mode,
-                                           bool alternatives, std::size_t most) {
-  std::vector<symbol> found;
+bool tesseract_engine::recognise(const grey_image &g, tesseract::PageSegMode mode,
+                                 bool alternatives) {
   if (g.pixels.empty())
-    return found;
+    return false;
   api_.SetPageSegMode(mode);
   // The LSTM's best choices a character beside its reading, or none.
   api_.SetVariable("lstm_choice_mode", alternatives ? "2" : "0");
@@ -193,8 +196,16 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
   api_.SetSourceResolution(dpi_);
   if (api_.Recognize(nullptr) != 0) {
     api_.Clear();
-    return found;
+    return false;
   }
+  return true;
+}
+
+std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageSegMode mode,
+                                           bool alternatives, std::size_t most) {
+  std::vector<symbol> found;
+  if (!recognise(g, mode, alternatives))
+    return found;
   const std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
   constexpr auto level = tesseract::RIL_SYMBOL;
   if (it != nullptr && !it->Empty(level)) {
@@ -234,16 +245,8 @@ std::vector<symbol> tesseract_engine::read(const grey_image &g, tesseract::PageS
 std::vector<word_reading> tesseract_engine::read_words(const grey_image &g,
                                                        tesseract::PageSegMode mode) {
   std::vector<word_reading> words;
-  if (g.pixels.empty())
+  if (!recognise(g, mode, false))
     return words;
-  api_.SetPageSegMode(mode);
-  api_.SetVariable("lstm_choice_mode", "0");
-  api_.SetImage(g.pixels.data(), g.width, g.height, 0, g.stride);
-  api_.SetSourceResolution(dpi_);
-  if (api_.Recognize(nullptr) != 0) {
-    api_.Clear();
-    return words;
-  }
   const std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
   constexpr auto level = tesseract::RIL_SYMBOL;
   if (it != nullptr && !it->Empty(level)) {
